@@ -1,0 +1,175 @@
+#include "core/tag_composer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using brisklet::ComposeTags;
+using brisklet::TagFields;
+
+namespace {
+
+const std::string Desc = R"(<META NAME="DESCRIPTION" CONTENT=")";
+const std::string Keys = R"(<META NAME="KEYWORDS" CONTENT=")";
+const std::string Revisit = R"(<META NAME="REVISIT-AFTER" CONTENT=")";
+const std::string Copy = R"(<META NAME="COPYRIGHT" CONTENT=")";
+const std::string End = R"(">)";
+
+std::string repeat(const std::string &piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+const std::string Eacute = "\xC3\xA9";          // é, two bytes
+const std::string Grin = "\xF0\x9F\x98\x80";    // 😀, four bytes
+const std::string Replacement = "\xEF\xBF\xBD"; // U+FFFD
+
+TagFields title(std::string t)
+{
+    return {std::move(t), "", "", "", ""};
+}
+TagFields description(std::string d)
+{
+    return {"", std::move(d), "", "", ""};
+}
+
+struct Case
+{
+    std::string name;
+    TagFields fields;
+    std::vector<std::string> lines;
+};
+
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> table{
+        {"all_empty", {}, {}},
+        {"input_window_defaults", {"", "", "", "30 days", ""}, {Revisit + "30 days" + End}},
+        {"plain_title", title("abc"), {"<TITLE>abc</TITLE>"}},
+        {"single_blank_counts_as_filled", title(" "), {"<TITLE> </TITLE>"}},
+        {"blanks_at_either_end_stay", description("  abc "), {Desc + "  abc " + End}},
+        {"title_and_copyright_in_fixed_order",
+         {"T", "", "", "", "C"},
+         {"<TITLE>T</TITLE>", Copy + "C" + End}},
+        {"all_five_in_order",
+         {"T", "D", "K", "R", "C"},
+         {"<TITLE>T</TITLE>", Desc + "D" + End, Keys + "K" + End, Revisit + "R" + End, Copy + "C" + End}},
+        {"keywords_not_reshaped", {"", "", "b , A,,a", "", ""}, {Keys + "b , A,,a" + End}},
+
+        // Escaping: only what would end the element early.
+        {"quote_in_description", description(R"(a"b)"), {Desc + "a&quot;b" + End}},
+        {"quotes_in_every_meta",
+         {"", "\"", "\"\"", "\"", "\""},
+         {Desc + "&quot;" + End, Keys + "&quot;&quot;" + End, Revisit + "&quot;" + End,
+          Copy + "&quot;" + End}},
+        {"closing_tag_typed_in_title", title("a</TITLE>b"), {"<TITLE>a&lt;/TITLE>b</TITLE>"}},
+        {"quote_in_title_as_typed", title(R"(a"b)"), {R"(<TITLE>a"b</TITLE>)"}},
+        {"angle_brackets_in_content_as_typed", description("<b>x</b>"), {Desc + "<b>x</b>" + End}},
+        {"typed_entities_and_apostrophes_as_typed",
+         {"", "", "", "", "&copy; 1998 Bob's & co > x"},
+         {Copy + "&copy; 1998 Bob's & co > x" + End}},
+
+        // Line breaks, which only a paste or a direct caller can bring.
+        {"each_line_break_one_blank", title("a\r\nb\nc\rd"), {"<TITLE>a b c d</TITLE>"}},
+        {"lf_then_cr_is_two_breaks", title("a\n\rb"), {"<TITLE>a  b</TITLE>"}},
+        {"line_break_alone_is_filled", description("\r\n"), {Desc + " " + End}},
+
+        // The 255-character bound cuts the text, never the element.
+        {"description_at_input_limit",
+         description(std::string(219, 'd')),
+         {Desc + std::string(219, 'd') + End}},
+        {"description_one_past_limit",
+         description(std::string(220, 'd')),
+         {Desc + std::string(219, 'd') + End}},
+        {"title_of_255", title(std::string(255, 't')), {"<TITLE>" + std::string(240, 't') + "</TITLE>"}},
+        {"entity_that_just_fits",
+         title(std::string(236, 'a') + "<"),
+         {"<TITLE>" + std::string(236, 'a') + "&lt;</TITLE>"}},
+        {"entity_never_split",
+         title(std::string(237, 'a') + "<"),
+         {"<TITLE>" + std::string(237, 'a') + "</TITLE>"}},
+        {"quote_entity_never_split",
+         description(std::string(218, 'd') + "\"x"),
+         {Desc + std::string(218, 'd') + End}},
+
+        // UTF-8: the bound counts characters, and a cut never splits one.
+        {"accented_title_at_bound",
+         title(repeat(Eacute, 241)),
+         {"<TITLE>" + repeat(Eacute, 240) + "</TITLE>"}},
+        {"emoji_description_at_limit", description(repeat(Grin, 219)), {Desc + repeat(Grin, 219) + End}},
+        {"emoji_description_past_limit", description(repeat(Grin, 220)), {Desc + repeat(Grin, 219) + End}},
+        {"invalid_byte_becomes_replacement",
+         title("a\xFF"
+               "b"),
+         {"<TITLE>a" + Replacement + "b</TITLE>"}},
+        {"truncated_sequence_is_one_replacement",
+         title("a\xE2\x82"),
+         {"<TITLE>a" + Replacement + "</TITLE>"}},
+        {"overlong_form_rejected", title("\xC0\xAF"), {"<TITLE>" + Replacement + Replacement + "</TITLE>"}},
+        {"surrogate_rejected", title("\xED\xA0\x80"), {"<TITLE>" + repeat(Replacement, 3) + "</TITLE>"}},
+        {"beyond_unicode_rejected",
+         title("\xF4\x90\x80\x80"),
+         {"<TITLE>" + repeat(Replacement, 4) + "</TITLE>"}},
+        {"largest_code_point_kept", title("\xF4\x8F\xBF\xBF"), {"<TITLE>\xF4\x8F\xBF\xBF</TITLE>"}},
+        {"invalid_bytes_count_one_each_at_bound",
+         title(std::string(239, 'a') + "\xFF\xFF"),
+         {"<TITLE>" + std::string(239, 'a') + Replacement + "</TITLE>"}},
+        {"only_invalid_byte_is_filled", description("\x80"), {Desc + Replacement + End}},
+    };
+    return table;
+}
+
+class ComposeTagsTest : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ComposeTagsTest, GivesExpectedLines)
+{
+    EXPECT_EQ(ComposeTags(GetParam().fields), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ComposeTagsTest, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+std::size_t codePoints(const std::string &utf8)
+{
+    std::size_t count = 0;
+    for (unsigned char byte : utf8)
+        count += (byte & 0xC0) != 0x80;
+    return count;
+}
+
+TEST(ComposeTags, BoundaryLinesAreExactly255Characters)
+{
+    for (const auto &fields : {description(std::string(219, 'd')), description(std::string(220, 'd')),
+                               title(std::string(255, 't')), title(repeat(Eacute, 300)),
+                               description(repeat(Grin, 300)), title(std::string(236, 'a') + "<")}) {
+        const auto lines = ComposeTags(fields);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(codePoints(lines[0]), 255u) << lines[0];
+    }
+}
+
+TEST(ComposeTags, LongQuotedTextStaysWithinBoundAndClosed)
+{
+    // Every field long and full of quotes, angle brackets and multi-byte characters.
+    const std::string noisy = repeat("\"<" + Eacute + Grin + "\r\n", 200);
+    const auto lines = ComposeTags({noisy, noisy, noisy, noisy, noisy});
+    ASSERT_EQ(lines.size(), 5u);
+    for (const auto &line : lines) {
+        EXPECT_LE(codePoints(line), 255u);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    }
+    EXPECT_TRUE(lines[0].ends_with("</TITLE>"));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].ends_with(End));
+        // The only quotes left are the element's own four.
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '"'), 4);
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+struct ScreenMetrics;
+
+/// `value * numerator / denominator`, rounded to the nearest whole number (halves away from zero).
+int mulDivRound(int value, int numerator, int denominator);
+
+/// Where a window of outer size `window` goes to stand centred on a screen of size `screen`:
+/// integer division that drops the fraction, a negative result becomes 0.
+QPoint centredPosition(QSize screen, QSize window);
+
+/// A window built hidden from its description, with the rules every window of the program follows:
+///
+/// - a fixed dialog frame with title and close command, no minimise or maximise;
+/// - scaled to the screen at load when the description's `Scaled` is on;
+/// - centred on the screen at its first showing only;
+/// - closing the main window (the first one created) ends the event loop; closing any other window
+///   only hides it, keeping all its state;
+/// - the focus starts on the description's `ActiveControl`, else on the first tab stop, and comes
+///   back to the control that last had it.
+///
+/// A window class calls its description's `setupUi(this)` and then `finishLoading()`. The
+/// description's settings that Qt has no property for are dynamic properties of the window:
+/// `PixelsPerInch`, `TextHeight`, `Scaled`, `FontHeight` and `ActiveControl`; a control's
+/// `FontHeight` and `FontColor` are dynamic properties of the control.
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget *parent = nullptr);
+
+    /// True for the first window created, whose close ends the program.
+    bool isMainForm() const;
+
+    /// Makes the window visible, raises it and activates it. A visible window is only raised and
+    /// activated: never moved, never reset.
+    void showWindow();
+
+protected:
+    /// Applies the description's settings; call once, right after `setupUi(this)`.
+    void finishLoading();
+    /// The same with the given screen, for tests of the scaling rule.
+    void finishLoading(const ScreenMetrics &screen);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void applyFonts();
+    void scaleToScreen(const ScreenMetrics &screen);
+    void placeAtScreenCentre();
+
+    bool m_shown = false;
+    // The frame's size is known only once the window manager has framed the window, so the first
+    // centring is redone once that size differs from the one it used.
+    bool m_centringProvisional = false;
+    QSize m_centredOuterSize;
+};

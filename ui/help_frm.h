@@ -1,0 +1,15 @@
+#pragma once
+
+#include "toolkit/form.h"
+#include "ui_help_frm.h"
+
+/// The help window: why the tags matter and how to make them.
+class THelpFrm : public TForm, public Ui::THelpFrm
+{
+    Q_OBJECT
+
+public:
+    explicit THelpFrm(QWidget *parent = nullptr);
+};
+
+extern THelpFrm *HelpFrm;

@@ -1,0 +1,50 @@
+#include "startup.h"
+
+#include "about_box.h"
+#include "help_frm.h"
+#include "input_frm.h"
+#include "output_frm.h"
+#include "toolkit/application.h"
+
+namespace {
+template <class Form> void createForm(Form *&global)
+{
+    global = new Form;
+}
+
+template <class Form> void destroyForm(Form *&global)
+{
+    delete global;
+    global = nullptr;
+}
+} // namespace
+
+void createForms()
+{
+    createForm(InputFrm);
+    createForm(OutputFrm);
+    createForm(AboutBox);
+    createForm(HelpFrm);
+}
+
+void destroyForms()
+{
+    destroyForm(HelpFrm);
+    destroyForm(AboutBox);
+    destroyForm(OutputFrm);
+    destroyForm(InputFrm);
+}
+
+int runBrisklet(TApplication &app)
+{
+    try {
+        createForms();
+    } catch (...) {
+        destroyForms();
+        throw;
+    }
+    InputFrm->showWindow();
+    app.exec();
+    destroyForms();
+    return 0;
+}
