@@ -1,0 +1,133 @@
+#include "tests/support/test_main.h"
+#include "toolkit/edit.h"
+
+#include <QClipboard>
+#include <QMimeData>
+
+namespace {
+const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units, one character
+
+QString repeated(const QString &piece, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+} // namespace
+
+class EditTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typingStopsAtTheLimit()
+    {
+        TEdit edit;
+        edit.setMaxCharacters(219);
+        QTest::keyClicks(&edit, QString(230, u'x'));
+        QCOMPARE(edit.text(), QString(219, u'x'));
+    }
+
+    void pasteIsFoldedAndCut_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("expectedCursor");
+        QTest::newRow("line breaks become blanks")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\r\nb\nc\rd") << QStringLiteral("a b c d")
+            << 7;
+        QTest::newRow("cr lf is one blank at the limit")
+            << QStringLiteral("ab") << 2 << 4 << QStringLiteral("\r\nxy") << QStringLiteral("ab x") << 4;
+        QTest::newRow("middle paste cut, tail kept")
+            << QStringLiteral("abcdef") << 3 << 8 << QStringLiteral("XYZW") << QStringLiteral("abcXYdef")
+            << 5;
+        QTest::newRow("full edit takes nothing")
+            << QStringLiteral("abc") << 1 << 3 << QStringLiteral("XYZ") << QStringLiteral("abc") << 1;
+        QTest::newRow("emoji count once")
+            << QStringLiteral("") << 0 << 3 << repeated(Grin, 5) << repeated(Grin, 3) << 6;
+        QTest::newRow("cut never halves an emoji")
+            << QStringLiteral("a") << 1 << 2 << Grin + Grin << QStringLiteral("a") + Grin << 3;
+        QTest::newRow("no limit") << QStringLiteral("") << 0 << 0 << QString(300, u'z') << QString(300, u'z')
+                                  << 300;
+    }
+    void pasteIsFoldedAndCut()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, cursor);
+        QFETCH(int, max);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedCursor);
+
+        TEdit edit;
+        edit.setMaxCharacters(max);
+        edit.setText(start);
+        edit.setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(&edit, QKeySequence::Paste);
+        QCOMPARE(edit.text(), expected);
+        QCOMPARE(edit.cursorPosition(), expectedCursor);
+    }
+
+    void contextMenuPasteAndDropGoTheSameWay()
+    {
+        TEdit edit;
+        edit.setMaxCharacters(5);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncdefg"));
+        edit.paste(); // what the context menu's Paste does
+        QCOMPARE(edit.text(), QStringLiteral("ab cd"));
+
+        TEdit target;
+        target.setMaxCharacters(4);
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        QMimeData data;
+        data.setText(QStringLiteral("x\r\nyzzz"));
+        const QPoint at(2, target.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        QCOMPARE(target.text(), QStringLiteral("x yz"));
+    }
+
+    void replacingASelectionCountsWhatIsLeft()
+    {
+        TEdit edit;
+        edit.setMaxCharacters(6);
+        edit.setText(QStringLiteral("abcdef"));
+        edit.setSelection(1, 3); // "bcd"
+        QGuiApplication::clipboard()->setText(QStringLiteral("WXYZ"));
+        QTest::keySequence(&edit, QKeySequence::Paste);
+        QCOMPARE(edit.text(), QStringLiteral("aWXYef"));
+    }
+
+    void ordinaryTypingKeepsUndo()
+    {
+        TEdit edit;
+        edit.setMaxCharacters(10);
+        QTest::keyClicks(&edit, QStringLiteral("abc"));
+        edit.undo();
+        QVERIFY(edit.text().size() < 3);
+    }
+
+    void autoSizeTakesTheFontsHeight()
+    {
+        TEdit edit;
+        edit.resize(100, 50);
+        edit.setAutoSize(true);
+        QCOMPARE(edit.height(), edit.sizeHint().height());
+        QFont big = edit.font();
+        big.setPixelSize(30);
+        edit.setFont(big);
+        QCOMPARE(edit.height(), edit.sizeHint().height());
+        QCOMPARE(edit.width(), 100);
+    }
+};
+
+BRISKLET_TEST_MAIN(EditTest)
+#include "edit_test.moc"

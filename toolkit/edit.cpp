@@ -1,0 +1,122 @@
+#include "edit.h"
+
+#include <QEvent>
+#include <QValidator>
+
+namespace {
+
+QString foldLineBreaks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every change reaches the edit's text through its validator, which is the one place to see what
+// arrived: the text between the unchanged start and the cursor.
+class EditValidator : public QValidator
+{
+public:
+    explicit EditValidator(TEdit *edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString &before = m_edit->m_accepted;
+        const qsizetype tail = input.size() - pos;
+        qsizetype head = 0;
+        if (tail >= 0 && tail <= before.size() && before.endsWith(QStringView(input).right(tail))) {
+            const qsizetype limit = std::min<qsizetype>(pos, before.size() - tail);
+            while (head < limit && input.at(head) == before.at(head))
+                ++head;
+        } else {
+            // Not an insertion before the cursor: treat the whole text as arrived.
+            head = 0;
+            pos = int(input.size());
+        }
+
+        const QString kept = input.left(head);
+        const QString after = input.mid(pos);
+        QString arrived = foldLineBreaks(input.mid(head, pos - head));
+        if (const int max = m_edit->m_maxCharacters; max > 0) {
+            const int room = std::max(0, max - TEdit::characterCount(kept) - TEdit::characterCount(after));
+            arrived = TEdit::leftCharacters(arrived, room);
+        }
+        input = kept + arrived + after;
+        pos = int(kept.size() + arrived.size());
+        return Acceptable;
+    }
+
+private:
+    TEdit *m_edit;
+};
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new EditValidator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { m_accepted = text; });
+}
+
+void TEdit::setMaxCharacters(int count)
+{
+    count = std::max(0, count);
+    if (count == m_maxCharacters)
+        return;
+    m_maxCharacters = count;
+}
+
+void TEdit::setAutoSize(bool on)
+{
+    if (on == m_autoSize)
+        return;
+    m_autoSize = on;
+    fitHeight();
+}
+
+void TEdit::fitHeight()
+{
+    if (m_autoSize)
+        resize(width(), sizeHint().height());
+}
+
+void TEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+}
+
+// Index of the character after `index`, stepping over a surrogate pair as one.
+static qsizetype nextCharacter(const QString &text, qsizetype index)
+{
+    if (text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return index + 2;
+    return index + 1;
+}
+
+QString TEdit::leftCharacters(const QString &text, int count)
+{
+    qsizetype end = 0;
+    for (int i = 0; i < count && end < text.size(); ++i)
+        end = nextCharacter(text, end);
+    return text.left(end);
+}
+
+int TEdit::characterCount(const QString &text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); i = nextCharacter(text, i))
+        ++count;
+    return count;
+}
