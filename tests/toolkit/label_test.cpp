@@ -1,0 +1,379 @@
+#include "tests/support/test_main.h"
+#include "toolkit/label.h"
+#include "toolkit/text_drawing.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+namespace {
+
+class CountedLabel : public TCustomLabel
+{
+public:
+    using TCustomLabel::TCustomLabel;
+    int paints = 0;
+    int fontNotices = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        TCustomLabel::paintEvent(event);
+    }
+    void fontChanged() override
+    {
+        ++fontNotices;
+        TCustomLabel::fontChanged();
+    }
+};
+
+class Sentinel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A shown window holding the label and a sentinel beside it. Both repaint in the same pass, so once
+// the sentinel has repainted, any repaint the label had asked for has happened too.
+struct Stage
+{
+    QWidget window;
+    CountedLabel *label = new CountedLabel(&window);
+    Sentinel *sentinel = new Sentinel(&window);
+
+    Stage()
+    {
+        window.resize(200, 100);
+        label->move(10, 10);
+        label->setCaption(QStringLiteral("Brisklet"));
+        sentinel->setGeometry(150, 10, 10, 10);
+        window.show();
+    }
+
+    bool settle()
+    {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        sentinel->paints = 0;
+        sentinel->update();
+        return QTest::qWaitFor([&] { return sentinel->paints > 0; });
+    }
+};
+
+QFont testFont(int pixels = 13)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QPalette knownPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::Button, QColor(192, 192, 192));
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(100, 100, 100));
+    return palette;
+}
+
+QSet<QRgb> coloursIn(const QImage &image, const QRect &area)
+{
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colours;
+}
+
+QRgb rgb(int r, int g, int b)
+{
+    return qRgb(r, g, b) & 0xFFFFFF;
+}
+
+} // namespace
+
+class LabelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsAsThePlainLabel()
+    {
+        TCustomLabel label;
+        QCOMPARE(label.size(), QSize(65, 17));
+        QCOMPARE(label.caption(), QString());
+        QCOMPARE(label.alignment(), TCustomLabel::taLeftJustify);
+        QVERIFY(label.autoSize());
+        QVERIFY(!label.wordWrap());
+        QVERIFY(label.showAccelChar());
+        QVERIFY(!label.transparent());
+        QCOMPARE(label.color(), clWindow);
+        QVERIFY(label.parentColor());
+        QCOMPARE(label.fontColor(), clWindowText);
+        QVERIFY(label.parentFont());
+    }
+
+    void propertyWrites_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("repaints");
+        // The stage's label shows "Brisklet".
+        QTest::newRow("Caption Brisklet")
+            << QByteArray("Caption") << QVariant(QStringLiteral("Brisklet")) << false;
+        QTest::newRow("Caption Brisk") << QByteArray("Caption") << QVariant(QStringLiteral("Brisk")) << true;
+        QTest::newRow("Alignment taLeftJustify")
+            << QByteArray("Alignment") << QVariant(QStringLiteral("taLeftJustify")) << false;
+        QTest::newRow("Alignment taCenter")
+            << QByteArray("Alignment") << QVariant(QStringLiteral("taCenter")) << true;
+        QTest::newRow("AutoSize true") << QByteArray("AutoSize") << QVariant(true) << false;
+        QTest::newRow("AutoSize false") << QByteArray("AutoSize") << QVariant(false) << true;
+        QTest::newRow("WordWrap false") << QByteArray("WordWrap") << QVariant(false) << false;
+        QTest::newRow("WordWrap true") << QByteArray("WordWrap") << QVariant(true) << true;
+        QTest::newRow("ShowAccelChar true") << QByteArray("ShowAccelChar") << QVariant(true) << false;
+        QTest::newRow("ShowAccelChar false") << QByteArray("ShowAccelChar") << QVariant(false) << true;
+        QTest::newRow("Transparent false") << QByteArray("Transparent") << QVariant(false) << false;
+        QTest::newRow("Transparent true") << QByteArray("Transparent") << QVariant(true) << true;
+        // The stage's window has no colour of its own: it shows the face colour.
+        QTest::newRow("Color clBtnFace") << QByteArray("Color") << QVariant(clBtnFace) << false;
+        QTest::newRow("Color clWhite") << QByteArray("Color") << QVariant(clWhite) << true;
+        QTest::newRow("ParentColor true") << QByteArray("ParentColor") << QVariant(true) << false;
+        QTest::newRow("ParentColor false") << QByteArray("ParentColor") << QVariant(false) << true;
+        QTest::newRow("FontColor clWindowText") << QByteArray("FontColor") << QVariant(clWindowText) << false;
+        QTest::newRow("FontColor clRed") << QByteArray("FontColor") << QVariant(clRed) << true;
+        QTest::newRow("ParentFont true") << QByteArray("ParentFont") << QVariant(true) << false;
+        QTest::newRow("ParentFont false") << QByteArray("ParentFont") << QVariant(false) << true;
+    }
+    void propertyWrites()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QFETCH(bool, repaints);
+        Stage stage;
+        QVERIFY(stage.settle());
+        stage.label->paints = 0;
+
+        QVERIFY(stage.label->setProperty(property.constData(), value));
+        QVERIFY(stage.settle());
+        QCOMPARE(stage.label->paints > 0, repaints);
+        const QMetaProperty meta =
+            stage.label->metaObject()->property(stage.label->metaObject()->indexOfProperty(property));
+        if (meta.isEnumType())
+            QCOMPARE(stage.label->property(property).toInt(),
+                     meta.enumerator().keyToValue(value.toByteArray()));
+        else
+            QCOMPARE(stage.label->property(property), value);
+    }
+
+    void autoSizeFitsTheCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("wordWrap");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QRect>("expected");
+        const QFontMetrics m(testFont());
+        const int h = m.height();
+        const auto adv = [&](const char *s) { return m.horizontalAdvance(QString::fromUtf8(s)); };
+        // Every label starts at (20, 10), 65 pixels wide.
+        QTest::newRow("Brisklet") << QStringLiteral("Brisklet") << false << int(TCustomLabel::taLeftJustify)
+                                  << QRect(20, 10, adv("Brisklet"), h);
+        QTest::newRow("two lines") << QStringLiteral("one\ntwo three") << false
+                                   << int(TCustomLabel::taLeftJustify)
+                                   << QRect(20, 10, adv("two three"), 2 * h);
+        QTest::newRow("&File") << QStringLiteral("&File") << false << int(TCustomLabel::taLeftJustify)
+                               << QRect(20, 10, adv("File"), h);
+        QTest::newRow("Brisklet right-aligned keeps its right edge")
+            << QStringLiteral("Brisklet") << false << int(TCustomLabel::taRightJustify)
+            << QRect(20 + 65 - adv("Brisklet"), 10, adv("Brisklet"), h);
+        QTest::newRow("word-wrapped keeps its width")
+            << QStringLiteral("one two three four five six") << true << int(TCustomLabel::taLeftJustify)
+            << QRect(20, 10, 65,
+                     int(layoutText(m, QStringLiteral("one two three four five six"), 65,
+                                    TextWordBreak | TextExpandTabs)
+                             .size()) *
+                         h);
+        QTest::newRow("word-wrapped grows for a long word")
+            << QStringLiteral("a extraordinarily") << true << int(TCustomLabel::taLeftJustify)
+            << QRect(20, 10, adv("extraordinarily"), 2 * h);
+    }
+    void autoSizeFitsTheCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, wordWrap);
+        QFETCH(int, alignment);
+        QFETCH(QRect, expected);
+        QWidget window;
+        TCustomLabel label(&window);
+        label.setFont(testFont());
+        label.move(20, 10);
+        label.setWordWrap(wordWrap);
+        label.setAlignment(TCustomLabel::TAlignment(alignment));
+        QCOMPARE(label.geometry(), QRect(20, 10, 65, 17)); // nothing to fit while the caption is empty
+        label.setCaption(caption);
+        QCOMPARE(label.geometry(), expected);
+    }
+
+    void fixedSizeIgnoresTheCaption()
+    {
+        TCustomLabel label;
+        label.setAutoSize(false);
+        label.setCaption(QStringLiteral("A caption far wider than sixty-five pixels"));
+        QCOMPARE(label.size(), QSize(65, 17));
+    }
+
+    void fontChangesReMeasure()
+    {
+        TCustomLabel label;
+        label.setFont(testFont(13));
+        label.setCaption(QStringLiteral("Brisklet"));
+        label.setFont(testFont(26));
+        const QFontMetrics big(testFont(26));
+        QCOMPARE(label.size(), QSize(big.horizontalAdvance(QStringLiteral("Brisklet")), big.height()));
+    }
+
+    void onlyTheFirst255CharactersAreMeasured()
+    {
+        TCustomLabel label;
+        label.setFont(testFont());
+        label.setCaption(QString(300, u'a'));
+        QCOMPARE(label.width(), QFontMetrics(testFont()).horizontalAdvance(QString(255, u'a')));
+    }
+
+    void fontColourChangeNotifies_data()
+    {
+        QTest::addColumn<TColor>("color");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("clWindowText") << clWindowText << 0;
+        QTest::newRow("clRed") << clRed << 1;
+        // Stored values compare: the window text colour named explicitly is another colour.
+        QTest::newRow("clBlack") << clBlack << 1;
+    }
+    void fontColourChangeNotifies()
+    {
+        QFETCH(TColor, color);
+        QFETCH(int, notices);
+        CountedLabel label;
+        label.setFontColor(color);
+        QCOMPARE(label.fontNotices, notices);
+        QCOMPARE(label.fontColor(), color);
+        QCOMPARE(label.parentFont(), notices == 0);
+    }
+
+    void followsTheParentsFontUntilItsFontChanges_data()
+    {
+        QTest::addColumn<bool>("ownFont");
+        QTest::addColumn<bool>("ownColour");
+        QTest::newRow("untouched") << false << false;
+        QTest::newRow("own font") << true << false;
+        QTest::newRow("own font colour") << false << true;
+    }
+    void followsTheParentsFontUntilItsFontChanges()
+    {
+        QFETCH(bool, ownFont);
+        QFETCH(bool, ownColour);
+        QWidget parent;
+        parent.setFont(testFont(13));
+        CountedLabel label(&parent);
+        QCOMPARE(label.font().pixelSize(), 13);
+        if (ownFont)
+            label.setFont(testFont(14));
+        if (ownColour)
+            label.setFontColor(clRed);
+        const bool following = !ownFont && !ownColour;
+        QCOMPARE(label.parentFont(), following);
+
+        label.setCaption(QStringLiteral("Brisklet"));
+        parent.setFont(testFont(20));
+        QCOMPARE(label.font().pixelSize(), following ? 20 : ownFont ? 14 : 13);
+        QCOMPARE(label.height(), QFontMetrics(label.font()).height());
+    }
+
+    void followsTheParentsFontColour()
+    {
+        QWidget parent;
+        parent.setProperty("FontColor", clMaroon);
+        TCustomLabel label(&parent);
+        QCOMPARE(label.fontColor(), clMaroon);
+        label.setFont(testFont());
+        QVERIFY(!label.parentFont());
+        parent.setProperty("FontColor", clNavy);
+        QCOMPARE(label.fontColor(), clMaroon); // kept what it showed
+
+        label.setParentFont(true);
+        QCOMPARE(label.fontColor(), clNavy);
+        QCOMPARE(label.font(), parent.font());
+    }
+
+    void followsTheParentsColourUntilSet_data()
+    {
+        QTest::addColumn<QVariant>("parentColour"); // the parent's Color property, if any
+        QTest::addColumn<int>("parentRole");
+        QTest::addColumn<TColor>("shown");
+        QTest::newRow("parent Color clOlive") << QVariant(clOlive) << int(QPalette::Window) << clOlive;
+        QTest::newRow("parent of the face colour") << QVariant() << int(QPalette::Button) << clBtnFace;
+        QTest::newRow("parent of the window colour") << QVariant() << int(QPalette::Base) << clWindow;
+    }
+    void followsTheParentsColourUntilSet()
+    {
+        QFETCH(QVariant, parentColour);
+        QFETCH(int, parentRole);
+        QFETCH(TColor, shown);
+        QWidget parent;
+        parent.setBackgroundRole(QPalette::ColorRole(parentRole));
+        if (parentColour.isValid())
+            parent.setProperty("Color", parentColour);
+        TCustomLabel label(&parent);
+        QCOMPARE(label.color(), shown);
+
+        label.setColor(clPurple);
+        QVERIFY(!label.parentColor());
+        parent.setProperty("Color", clRed);
+        QCOMPARE(label.color(), clPurple);
+        label.setParentColor(true);
+        QCOMPARE(label.color(), clRed);
+    }
+
+    void paintsBackgroundAndCaption_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QSet<QRgb>>("colours");
+        QTest::newRow("opaque") << false << true << QSet<QRgb>{rgb(255, 255, 255), rgb(0, 0, 255)};
+        QTest::newRow("disabled") << false << false << QSet<QRgb>{rgb(255, 255, 255), rgb(100, 100, 100)};
+        QTest::newRow("transparent") << true << true << QSet<QRgb>{rgb(255, 0, 255), rgb(0, 0, 255)};
+    }
+    void paintsBackgroundAndCaption()
+    {
+        QFETCH(bool, transparent);
+        QFETCH(bool, enabled);
+        QFETCH(QSet<QRgb>, colours);
+        QWidget parent;
+        parent.setPalette(knownPalette());
+        parent.setAutoFillBackground(true);
+        parent.resize(100, 40);
+        TCustomLabel label(&parent);
+        label.setGeometry(10, 10, 60, 20);
+        label.setAutoSize(false);
+        label.setFont(testFont());
+        label.setColor(clWindow);
+        label.setFontColor(clBlue);
+        label.setTransparent(transparent);
+        label.setEnabled(enabled);
+        label.setCaption(QStringLiteral("Brisklet"));
+
+        QImage image(parent.size(), QImage::Format_RGB32);
+        image.fill(Qt::green);
+        parent.render(&image);
+        QCOMPARE(coloursIn(image, label.geometry()), colours);
+    }
+};
+
+BRISKLET_TEST_MAIN(LabelTest)
+#include "label_test.moc"
