@@ -4,6 +4,7 @@
 #include "colors.h"
 #include "fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -115,6 +116,8 @@ TForm::TForm(QWidget *parent)
     setAutoFillBackground(true);
     if (TApplication *app = TApplication::instance())
         app->registerForm(this);
+    m_frameWatch.setInterval(10);
+    connect(&m_frameWatch, &QTimer::timeout, this, &TForm::checkFrame);
 }
 
 bool TForm::isMainForm() const
@@ -184,14 +187,40 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
            mulDivRound(height(), measured, designTextHeight));
 }
 
+namespace {
+QMargins frameMargins(const QWidget *w)
+{
+    const QRect frame = w->frameGeometry(), client = w->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// Until the window manager has framed a window, Qt does not know the frame. All our windows have
+// the same kind of frame, so one that is already framed tells.
+QMargins knownFrameMargins(const QWidget *w)
+{
+    if (const QMargins own = frameMargins(w); !own.isNull())
+        return own;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *other : windows) {
+        if (other != w && other->isVisible() && qobject_cast<const TForm *>(other))
+            if (const QMargins theirs = frameMargins(other); !theirs.isNull())
+                return theirs;
+    }
+    return {};
+}
+} // namespace
+
 void TForm::placeAtScreenCentre()
 {
     const QScreen *target = screen();
     if (!target)
         return;
     const QRect area = target->geometry();
-    m_centredOuterSize = frameGeometry().size();
-    move(area.topLeft() + centredPosition(area.size(), m_centredOuterSize));
+    m_assumedFrame = knownFrameMargins(this);
+    const QPoint frameTopLeft = area.topLeft() + centredPosition(area.size(), size().grownBy(m_assumedFrame));
+    setGeometry(QRect(frameTopLeft + QPoint(m_assumedFrame.left(), m_assumedFrame.top()), size()));
+    m_centredClientPos = geometry().topLeft();
 }
 
 void TForm::showEvent(QShowEvent *event)
@@ -199,22 +228,24 @@ void TForm::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         placeAtScreenCentre();
-        m_centringProvisional = true;
+        if (m_assumedFrame.isNull())
+            m_frameWatch.start();
     }
     QWidget::showEvent(event);
 }
 
-void TForm::moveEvent(QMoveEvent *event)
+void TForm::checkFrame()
 {
-    QWidget::moveEvent(event);
-    if (!m_centringProvisional || !isVisible())
+    // Give up once the user has moved the window, it was hidden, or no frame shows up in time.
+    if (!isVisible() || geometry().topLeft() != m_centredClientPos || ++m_frameChecks > 100) {
+        m_frameWatch.stop();
         return;
-    const QSize outer = frameGeometry().size();
-    if (outer != size()) { // the window manager has told us the frame by now
-        m_centringProvisional = false;
-        if (outer != m_centredOuterSize)
-            placeAtScreenCentre();
     }
+    if (frameMargins(this).isNull())
+        return;
+    m_frameWatch.stop();
+    if (frameMargins(this) != m_assumedFrame)
+        placeAtScreenCentre();
 }
 
 void TForm::closeEvent(QCloseEvent *event)

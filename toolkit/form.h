@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 struct ScreenMetrics;
@@ -49,16 +51,19 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
 
 private:
     void applyFonts();
     void scaleToScreen(const ScreenMetrics &screen);
     void placeAtScreenCentre();
 
+    void checkFrame();
+
     bool m_shown = false;
-    // The frame's size is known only once the window manager has framed the window, so the first
-    // centring is redone once that size differs from the one it used.
-    bool m_centringProvisional = false;
-    QSize m_centredOuterSize;
+    // The first window shown is centred before the window manager has told its frame; a short
+    // watch redoes the centring once the frame is known.
+    QMargins m_assumedFrame;
+    QPoint m_centredClientPos;
+    QTimer m_frameWatch;
+    int m_frameChecks = 0;
 };
