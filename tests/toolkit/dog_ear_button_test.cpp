@@ -1,0 +1,547 @@
+#include "tests/support/test_main.h"
+#include "toolkit/dog_ear_button.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+const QColor Face(192, 192, 192);
+const QColor Highlight(255, 255, 255);
+const QColor Shadow(128, 128, 128);
+const QColor Frame(0, 0, 0);
+const TColor LightGreen = 0x0080FF80;
+const QColor LightGreenRgb(128, 255, 128);
+
+// Desktop colours that are all told apart, so each pixel shows which colour drew it.
+QPalette classicPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Button, Face);
+    palette.setColor(QPalette::Light, Highlight);
+    palette.setColor(QPalette::Dark, Shadow);
+    palette.setColor(QPalette::Shadow, Frame);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    return palette;
+}
+
+class CountingButton : public TWin95Button
+{
+public:
+    using TWin95Button::TWin95Button;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        TWin95Button::paintEvent(event);
+    }
+};
+
+// A window holding one button at a known place, with room around it for releases outside.
+struct Host
+{
+    QWidget window;
+    CountingButton button{&window};
+    QStringList log;
+
+    explicit Host(QSize size = {100, 29})
+    {
+        window.resize(size.width() + 120, size.height() + 60);
+        button.setGeometry(10, 10, size.width(), size.height());
+        button.setPalette(classicPalette());
+        QObject::connect(&button, &TWin95Button::OnMouseDown, &button, [this] {
+            log << QStringLiteral("down") + (button.hasFocus() ? QStringLiteral("+focus") : QString()) +
+                       (button.isDown() ? QStringLiteral("+pressed") : QString());
+        });
+        QObject::connect(&button, &TWin95Button::OnMouseUp, &button, [this] { log << QStringLiteral("up"); });
+        QObject::connect(&button, &TWin95Button::OnClick, &button, [this] {
+            log << QStringLiteral("click") + (button.isDown() ? QStringLiteral("+pressed") : QString());
+        });
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    QImage render()
+    {
+        QImage image(button.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        button.render(&image);
+        return image;
+    }
+
+    QPoint centre() const { return button.rect().center(); }
+};
+
+QStringList events(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *name : names)
+        list << QString::fromLatin1(name);
+    return list;
+}
+
+// True when (x, y) lies in the closed triangle a-b-c; `onEdge` tells whether it lies on its border.
+bool inTriangle(QPoint p, QPoint a, QPoint b, QPoint c, bool *onEdge)
+{
+    auto cross = [](QPoint o, QPoint u, QPoint v) {
+        return (u.x() - o.x()) * (v.y() - o.y()) - (u.y() - o.y()) * (v.x() - o.x());
+    };
+    const int d1 = cross(a, b, p);
+    const int d2 = cross(b, c, p);
+    const int d3 = cross(c, a, p);
+    const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+    *onEdge = d1 == 0 || d2 == 0 || d3 == 0;
+    return !(negative && positive);
+}
+} // namespace
+
+class DogEarButtonTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaults()
+    {
+        TWin95Button button;
+        QCOMPARE(button.dogEar(), false);
+        QCOMPARE(button.dogEarColor(), clWhite);
+        QCOMPARE(button.dogEarSize(), 1);
+        QCOMPARE(button.numGlyphs(), 1);
+        QVERIFY(button.glyph().isNull());
+        QVERIFY(button.caption().isEmpty());
+        QVERIFY(button.focusPolicy() & Qt::TabFocus);
+    }
+
+    // What a window description's <property> entries and QObject::setProperty do.
+    void propertiesAreReachableByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("Caption") << QStringLiteral("Caption") << QVariant(QStringLiteral("Clear"));
+        QTest::newRow("DogEar") << QStringLiteral("DogEar") << QVariant(true);
+        QTest::newRow("DogEarColor as a number") << QStringLiteral("DogEarColor") << QVariant(8454016);
+        QTest::newRow("DogEarColor as a TColor")
+            << QStringLiteral("DogEarColor") << QVariant::fromValue(LightGreen);
+        QTest::newRow("DogEarSize") << QStringLiteral("DogEarSize") << QVariant(7);
+        QTest::newRow("NumGlyphs") << QStringLiteral("NumGlyphs") << QVariant(2);
+    }
+    void propertiesAreReachableByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        TWin95Button button;
+        const QByteArray key = name.toLatin1();
+        QVERIFY(button.metaObject()->indexOfProperty(key) >= 0);
+        QVERIFY(button.setProperty(key, value));
+        QCOMPARE(button.property(key), value);
+    }
+
+    void glyphIsReachableByName()
+    {
+        TWin95Button button;
+        QPixmap glyph(32, 16);
+        glyph.fill(Qt::red);
+        QVERIFY(button.setProperty("Glyph", glyph));
+        QCOMPARE(button.glyph().size(), QSize(32, 16));
+    }
+
+    void outOfRangeWritesAreClamped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("DogEarSize -1") << QStringLiteral("DogEarSize") << -1 << 0;
+        QTest::newRow("DogEarSize 0") << QStringLiteral("DogEarSize") << 0 << 0;
+        QTest::newRow("DogEarSize 255") << QStringLiteral("DogEarSize") << 255 << 255;
+        QTest::newRow("DogEarSize 256") << QStringLiteral("DogEarSize") << 256 << 255;
+        QTest::newRow("NumGlyphs 0") << QStringLiteral("NumGlyphs") << 0 << 1;
+        QTest::newRow("NumGlyphs 4") << QStringLiteral("NumGlyphs") << 4 << 4;
+        QTest::newRow("NumGlyphs 5") << QStringLiteral("NumGlyphs") << 5 << 4;
+    }
+    void outOfRangeWritesAreClamped()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, written);
+        QFETCH(int, stored);
+        TWin95Button button;
+        button.setProperty(name.toLatin1(), written);
+        QCOMPARE(button.property(name.toLatin1()).toInt(), stored);
+    }
+
+    void equalWriteDoesNotRepaint_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("Caption") << QStringLiteral("Caption") << QVariant(QStringLiteral("Close"));
+        QTest::newRow("DogEar") << QStringLiteral("DogEar") << QVariant(true);
+        QTest::newRow("DogEarColor") << QStringLiteral("DogEarColor") << QVariant(0x0080FFFF);
+        QTest::newRow("DogEarSize") << QStringLiteral("DogEarSize") << QVariant(7);
+        QTest::newRow("DogEarSize clamped to the stored value")
+            << QStringLiteral("DogEarSize") << QVariant(999);
+        QTest::newRow("NumGlyphs") << QStringLiteral("NumGlyphs") << QVariant(2);
+    }
+    void equalWriteDoesNotRepaint()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        Host host;
+        QVERIFY(host.show());
+        const QByteArray key = name.toLatin1();
+
+        // A new value repaints within the same round of events the no-op check waits for...
+        int before = host.button.paints;
+        host.button.setProperty(key, value);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(host.button.paints > before);
+
+        // ...and the same value again does not.
+        before = host.button.paints;
+        host.button.setProperty(key, value);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(host.button.paints, before);
+    }
+
+    void newDogEarColourRepaintsAtOnce()
+    {
+        Host host;
+        host.button.setDogEar(true);
+        QVERIFY(host.show());
+        QCoreApplication::processEvents();
+        const int before = host.button.paints;
+        host.button.setDogEarColor(LightGreen);
+        QCOMPARE(host.button.paints, before + 1); // no event loop in between
+    }
+
+    void edgesRaisedAndPressed_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QColor>("expected");
+        // Button 100 x 29: last column 99, last row 28.
+        QTest::newRow("raised: outer top") << false << QPoint(50, 0) << Highlight;
+        QTest::newRow("raised: outer left") << false << QPoint(0, 14) << Highlight;
+        QTest::newRow("raised: top-left corner") << false << QPoint(0, 0) << Highlight;
+        QTest::newRow("raised: outer bottom") << false << QPoint(50, 28) << Frame;
+        QTest::newRow("raised: outer right") << false << QPoint(99, 14) << Frame;
+        QTest::newRow("raised: top-right corner") << false << QPoint(99, 0) << Frame;
+        QTest::newRow("raised: bottom-left corner") << false << QPoint(0, 28) << Frame;
+        QTest::newRow("raised: inner bottom") << false << QPoint(50, 27) << Shadow;
+        QTest::newRow("raised: inner right") << false << QPoint(98, 14) << Shadow;
+        QTest::newRow("raised: inner top is face") << false << QPoint(50, 1) << Face;
+        QTest::newRow("raised: inner left is face") << false << QPoint(1, 14) << Face;
+        QTest::newRow("raised: inner bottom-left end") << false << QPoint(1, 27) << Shadow;
+        QTest::newRow("raised: inside is face") << false << QPoint(2, 2) << Face;
+        QTest::newRow("pressed: outer top") << true << QPoint(50, 0) << Frame;
+        QTest::newRow("pressed: outer left") << true << QPoint(0, 14) << Frame;
+        QTest::newRow("pressed: top-left corner") << true << QPoint(0, 0) << Frame;
+        QTest::newRow("pressed: outer bottom") << true << QPoint(50, 28) << Highlight;
+        QTest::newRow("pressed: outer right") << true << QPoint(99, 14) << Highlight;
+        QTest::newRow("pressed: top-right corner") << true << QPoint(99, 0) << Highlight;
+        QTest::newRow("pressed: bottom-left corner") << true << QPoint(0, 28) << Highlight;
+        QTest::newRow("pressed: inner top") << true << QPoint(50, 1) << Shadow;
+        QTest::newRow("pressed: inner left") << true << QPoint(1, 14) << Shadow;
+        QTest::newRow("pressed: inner bottom is face") << true << QPoint(50, 27) << Face;
+        QTest::newRow("pressed: inner right is face") << true << QPoint(98, 14) << Face;
+        QTest::newRow("pressed: inside is face") << true << QPoint(2, 2) << Face;
+    }
+    void edgesRaisedAndPressed()
+    {
+        QFETCH(bool, pressed);
+        QFETCH(QPoint, pixel);
+        QFETCH(QColor, expected);
+        Host host;
+        host.button.setFocusPolicy(Qt::NoFocus); // no focus rectangle in the picture
+        QVERIFY(host.show());
+        if (pressed)
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QCOMPARE(host.button.isDown(), pressed);
+        QCOMPARE(host.render().pixelColor(pixel), expected);
+    }
+
+    void dogEarTriangle_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("dogEarSize");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<QPoint>("top");
+        QTest::addColumn<QPoint>("left");
+        // The corners as (W - 4, H - 4), (W - 4, H - 8 - S), (W - 8 - S, H - 4); pressed W - 3, H - 3.
+        QTest::newRow("Clear, 100 x 29, size 7, raised")
+            << QSize(100, 29) << 7 << false << QPoint(96, 25) << QPoint(96, 14) << QPoint(85, 25);
+        QTest::newRow("Clear, 100 x 29, size 7, pressed")
+            << QSize(100, 29) << 7 << true << QPoint(97, 26) << QPoint(97, 14) << QPoint(85, 26);
+        QTest::newRow("Quit, 75 x 27, size 5, raised")
+            << QSize(75, 27) << 5 << false << QPoint(71, 23) << QPoint(71, 14) << QPoint(62, 23);
+        QTest::newRow("default size 1, pressed")
+            << QSize(60, 25) << 1 << true << QPoint(57, 22) << QPoint(57, 16) << QPoint(51, 22);
+        QTest::newRow("size 0, raised")
+            << QSize(60, 25) << 0 << false << QPoint(56, 21) << QPoint(56, 17) << QPoint(52, 21);
+    }
+    void dogEarTriangle()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, dogEarSize);
+        QFETCH(bool, pressed);
+        QFETCH(QPoint, corner);
+        QFETCH(QPoint, top);
+        QFETCH(QPoint, left);
+        Host host(size);
+        host.button.setFocusPolicy(Qt::NoFocus);
+        host.button.setDogEar(true);
+        host.button.setDogEarSize(dogEarSize);
+        host.button.setDogEarColor(LightGreen);
+        QVERIFY(host.show());
+        if (pressed)
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        const QImage image = host.render();
+        const QColor outline = pressed ? Face : Shadow;
+
+        // Every pixel between the edges: outline on the triangle's border, fill inside, face elsewhere.
+        for (int y = 2; y < size.height() - 2; ++y) {
+            for (int x = 2; x < size.width() - 2; ++x) {
+                bool onEdge = false;
+                const bool inside = inTriangle({x, y}, corner, top, left, &onEdge);
+                const QColor expected = !inside ? Face : onEdge ? outline : LightGreenRgb;
+                if (image.pixelColor(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(image.pixelColor(x, y).name(), expected.name())));
+            }
+        }
+    }
+
+    void dogEarOffLeavesTheCornerPlain()
+    {
+        Host host;
+        host.button.setFocusPolicy(Qt::NoFocus);
+        host.button.setDogEarColor(LightGreen);
+        QVERIFY(host.show());
+        const QImage image = host.render();
+        for (int y = 10; y < 27; ++y)
+            for (int x = 80; x < 98; ++x)
+                QCOMPARE(image.pixelColor(x, y), Face);
+    }
+
+    void focusedButtonShowsDottedRectangle()
+    {
+        Host host;
+        auto *other = new QLineEdit(&host.window);
+        other->setGeometry(10, 50, 100, 24);
+        QVERIFY(host.show());
+        other->setFocus();
+        for (int x = 3; x < 97; ++x)
+            QCOMPARE(host.render().pixelColor(x, 3), Face);
+
+        host.button.setFocus(Qt::TabFocusReason);
+        QVERIFY(host.button.hasFocus());
+        const QImage image = host.render();
+        // Every other pixel along the rectangle 3 pixels inside the edge is dark; the face shows
+        // between them and on either side of the line.
+        const int firstDot = image.pixelColor(20, 3) == Frame ? 20 : 21;
+        for (int x = firstDot; x < firstDot + 10; x += 2) {
+            QCOMPARE(image.pixelColor(x, 3), Frame);
+            QCOMPARE(image.pixelColor(x + 1, 3), Face);
+            QCOMPARE(image.pixelColor(x, 2), Face);
+            QCOMPARE(image.pixelColor(x, 4), Face);
+        }
+        const int firstSideDot = image.pixelColor(3, 10) == Frame ? 10 : 11;
+        QCOMPARE(image.pixelColor(3, firstSideDot), Frame);
+        QCOMPARE(image.pixelColor(3, firstSideDot + 1), Face);
+        QCOMPARE(image.pixelColor(96, firstSideDot + 1) == Frame ||
+                     image.pixelColor(96, firstSideDot) == Frame,
+                 true);
+        QCOMPARE(image.pixelColor(20, 25) == Frame || image.pixelColor(21, 25) == Frame, true);
+    }
+
+    void glyphAndCaptionAreCentredTogetherAndShiftWhenPressed_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("glyphColour");
+        QTest::newRow("raised") << false << true << QColor(Qt::red);
+        QTest::newRow("pressed") << true << true << QColor(Qt::red);
+        QTest::newRow("disabled shows the second image") << false << false << QColor(Qt::blue);
+    }
+    void glyphAndCaptionAreCentredTogetherAndShiftWhenPressed()
+    {
+        QFETCH(bool, pressed);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, glyphColour);
+        Host host(QSize(140, 27));
+        host.button.setFocusPolicy(Qt::NoFocus);
+        // Two 16 x 16 images, red and blue, whose olive bottom-left pixel is transparent.
+        QImage bitmap(32, 16, QImage::Format_RGB32);
+        bitmap.fill(Qt::red);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 16; x < 32; ++x)
+                bitmap.setPixelColor(x, y, Qt::blue);
+        bitmap.setPixelColor(0, 15, QColor(128, 128, 0));
+        bitmap.setPixelColor(16, 15, QColor(128, 128, 0));
+        host.button.setGlyph(QPixmap::fromImage(bitmap));
+        host.button.setNumGlyphs(2);
+        host.button.setCaption(QStringLiteral("Create Code"));
+        host.button.setEnabled(enabled);
+        QVERIFY(host.show());
+        if (pressed)
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        const QImage image = host.render();
+
+        const int captionWidth = QFontMetrics(host.button.font()).horizontalAdvance(host.button.caption());
+        const QPoint glyphAt = QPoint((140 - (16 + 4 + captionWidth)) / 2, 27 / 2 - 16 / 2) +
+                               (pressed ? QPoint(1, 1) : QPoint(0, 0));
+        QCOMPARE(image.pixelColor(glyphAt), glyphColour);
+        QCOMPARE(image.pixelColor(glyphAt + QPoint(15, 14)), glyphColour);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(-1, 0)) != glyphColour);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(0, -1)) != glyphColour);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(16, 0)) != glyphColour);
+        QCOMPARE(image.pixelColor(glyphAt + QPoint(0, 15)), Face); // the transparent pixel
+
+        // The caption's ink lies right of the 4-pixel gap.
+        int inkLeft = image.width();
+        for (int y = 2; y < 25; ++y)
+            for (int x = glyphAt.x() + 16; x < 130; ++x)
+                if (image.pixelColor(x, y) != Face)
+                    inkLeft = std::min(inkLeft, x);
+        QVERIFY(inkLeft >= glyphAt.x() + 16 + 4);
+        QVERIFY(inkLeft <= glyphAt.x() + 16 + 4 + 3);
+    }
+
+    void mouseEventsComeInThePacksOrder_data()
+    {
+        QTest::addColumn<int>("mouseButton");
+        QTest::addColumn<bool>("releaseInside");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("left released inside")
+            << int(Qt::LeftButton) << true << events({"down+focus", "up", "click"}) << true;
+        QTest::newRow("left released outside")
+            << int(Qt::LeftButton) << false << events({"down+focus", "up"}) << true;
+        QTest::newRow("right released inside")
+            << int(Qt::RightButton) << true << events({"down", "up"}) << false;
+        QTest::newRow("right released outside") << int(Qt::RightButton) << false << events({"down"}) << false;
+        QTest::newRow("middle released inside")
+            << int(Qt::MiddleButton) << true << events({"down", "up"}) << false;
+    }
+    void mouseEventsComeInThePacksOrder()
+    {
+        QFETCH(int, mouseButton);
+        QFETCH(bool, releaseInside);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, focused);
+        Host host;
+        auto *other = new QLineEdit(&host.window);
+        other->setGeometry(10, 50, 100, 24);
+        QVERIFY(host.show());
+        other->setFocus();
+        QVERIFY(other->hasFocus());
+
+        const auto button = Qt::MouseButton(mouseButton);
+        QTest::mousePress(&host.button, button, {}, host.centre());
+        QCOMPARE(host.button.hasFocus(), focused);
+        const QPoint outside(host.button.width() + 40, 5); // in the window, right of the button
+        QTest::mouseRelease(&host.button, button, {}, releaseInside ? host.centre() : outside);
+        QCOMPARE(host.log, expected);
+        QVERIFY(!host.button.isDown());
+    }
+
+    void leftPressDrawsPressedAfterMouseDown()
+    {
+        Host host;
+        host.button.setDogEar(true);
+        QVERIFY(host.show());
+        // The handler's new colour is drawn before the press shows: one paint, raised, with it.
+        bool downWhileHandling = true;
+        int paintsInHandler = -1;
+        int paintsBefore = 0;
+        QObject::connect(&host.button, &TWin95Button::OnMouseDown, &host.button, [&] {
+            paintsBefore = host.button.paints;
+            host.button.setDogEarColor(0x008000FF);
+            paintsInHandler = host.button.paints - paintsBefore;
+            downWhileHandling = host.button.isDown();
+        });
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QCOMPARE(paintsInHandler, 1);
+        QVERIFY(!downWhileHandling);
+        QVERIFY(host.button.isDown());
+    }
+
+    void pressedLookFollowsThePointerWhileHeld()
+    {
+        Host host;
+        QVERIFY(host.show());
+        const QPoint outside(host.button.width() + 40, 5);
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QVERIFY(host.button.isDown());
+        QTest::mouseMove(&host.button, outside);
+        QVERIFY(!host.button.isDown());
+        QTest::mouseMove(&host.button, host.centre());
+        QVERIFY(host.button.isDown());
+        QTest::mouseRelease(&host.button, Qt::LeftButton, {}, host.centre());
+        QCOMPARE(host.log, events({"down+focus", "up", "click"}));
+    }
+
+    void tabReachesTheButton()
+    {
+        Host host;
+        auto *layout = new QVBoxLayout(&host.window);
+        auto *before = new QLineEdit(&host.window);
+        layout->addWidget(before);
+        layout->addWidget(&host.button);
+        QWidget::setTabOrder(before, &host.button);
+        QVERIFY(host.show());
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(host.button.hasFocus());
+        QVERIFY(host.log.isEmpty());
+    }
+
+    void noKeyPressesTheButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Select") << int(Qt::Key_Select);
+    }
+    void noKeyPressesTheButton()
+    {
+        QFETCH(int, key);
+        Host host;
+        QVERIFY(host.show());
+        host.button.setFocus(Qt::TabFocusReason);
+        QVERIFY(host.button.hasFocus());
+        QTest::keyPress(&host.button, Qt::Key(key));
+        QVERIFY(!host.button.isDown());
+        QTest::keyRelease(&host.button, Qt::Key(key));
+        QVERIFY(host.log.isEmpty());
+    }
+
+    void handlerThatDeletesTheButtonIsSurvived()
+    {
+        QWidget window;
+        auto *button = new TWin95Button(&window);
+        button->setGeometry(0, 0, 80, 25);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QObject::connect(button, &TWin95Button::OnMouseUp, button, [button] { delete button; });
+        QPointer<TWin95Button> watched(button);
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(watched.isNull());
+    }
+};
+
+BRISKLET_TEST_MAIN(DogEarButtonTest)
+#include "dog_ear_button_test.moc"

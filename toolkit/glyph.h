@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+/// Which image of a glyph bitmap a button shows.
+enum class GlyphState
+{
+    Normal,
+    Disabled,
+    Pressed
+};
+
+/// The image to draw from a glyph bitmap that holds `numGlyphs` (1 to 4) images of equal width side by
+/// side: the first for the normal state, the second (when there are two or more) for the disabled
+/// state, the third (when there are three or more) while pressed; a missing one falls back to the
+/// first. Every pixel of the bitmap's bottom-left colour comes out transparent, so the face shows
+/// through. A null or too narrow bitmap gives a null image.
+QImage glyphImage(const QImage &bitmap, int numGlyphs, GlyphState state);
+
+/// A disabled look made from a glyph that has no disabled image of its own: the glyph's dark pixels
+/// and its silhouette's edge in `shadow`, with a copy in `highlight` one pixel down and to the right.
+QImage embossedGlyph(const QImage &glyph, QColor shadow, QColor highlight);
+
+/// Where a glyph and a caption go on a button face when the glyph stands left of the caption.
+struct GlyphLayout
+{
+    QPoint glyph;
+    QPoint caption;
+};
+
+/// Places a glyph left of a caption in a face of `face` size (origin top left), either may be empty.
+///
+/// `margin` is the distance from the face's left edge to the glyph, `spacing` the gap between glyph
+/// and caption. A margin of -1 centres the group (with a spacing of -1 too, the free width is shared
+/// out equally before, between and after); a spacing of -1 with a given margin centres the caption in
+/// the part of the face right of the glyph. Both are centred vertically. All divisions truncate.
+GlyphLayout layoutGlyphLeft(QSize face, QSize glyph, QSize caption, int margin, int spacing);
