@@ -8,8 +8,8 @@
 class QFontMetrics;
 class QPainter;
 
-/// Format flags of `drawText`, with the values the window descriptions' text drawing knows them by.
-/// Combine one alignment with any of the others.
+/// Format flags of `drawText`, numbered as the classic desktop's DrawText numbers them. Combine one
+/// alignment with any of the others.
 enum TextFormat : unsigned
 {
     TextLeft = 0x0000,
