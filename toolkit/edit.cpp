@@ -49,7 +49,7 @@ public:
         const QString kept = input.left(head);
         const QString after = input.mid(pos);
         QString arrived = foldLineBreaks(input.mid(head, pos - head));
-        if (const int max = m_edit->m_maxCharacters; max > 0) {
+        if (const int max = m_edit->m_maxLength; max > 0) {
             const int room = std::max(0, max - TEdit::characterCount(kept) - TEdit::characterCount(after));
             arrived = TEdit::leftCharacters(arrived, room);
         }
@@ -68,12 +68,12 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { m_accepted = text; });
 }
 
-void TEdit::setMaxCharacters(int count)
+void TEdit::setMaxLength(int count)
 {
     count = std::max(0, count);
-    if (count == m_maxCharacters)
+    if (count == m_maxLength)
         return;
-    m_maxCharacters = count;
+    m_maxLength = count;
 }
 
 void TEdit::setAutoSize(bool on)

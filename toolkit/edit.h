@@ -9,14 +9,16 @@
 class TEdit : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(int MaxLength READ maxCharacters WRITE setMaxCharacters)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
 
 public:
     explicit TEdit(QWidget *parent = nullptr);
 
-    int maxCharacters() const { return m_maxCharacters; }
-    void setMaxCharacters(int count);
+    // These hide QLineEdit's own, which count UTF-16 units; a description's `MaxLength` reaches
+    // these through the edit's type.
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int count);
 
     /// When on, the edit takes the height that its font needs.
     bool autoSize() const { return m_autoSize; }
@@ -33,7 +35,7 @@ private:
     friend class EditValidator;
     void fitHeight();
 
-    int m_maxCharacters = 0;
+    int m_maxLength = 0;
     bool m_autoSize = false;
     QString m_accepted; // the text before the change being validated
 };

@@ -1,9 +1,48 @@
 #include "output_frm.h"
 
+#include "toolkit/message_box.h"
+
 TOutputFrm *OutputFrm = nullptr;
+
+namespace {
+constexpr TColor LightGreen = 0x0080FF80;
+constexpr TColor LightYellow = 0x0080FFFF;
+} // namespace
 
 TOutputFrm::TOutputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+}
+
+void TOutputFrm::ClearClick()
+{
+    OutMemo->clearLines();
+}
+
+void TOutputFrm::QuitClick()
+{
+    close();
+}
+
+void TOutputFrm::ClipClick()
+{
+    OutMemo->selectAllWithoutScrolling();
+    OutMemo->copy();
+    showInformation(tr("Paste the code into your HTML document."));
+}
+
+void TOutputFrm::ClearMouseDown()
+{
+    Clear->setDogEarColor(LightGreen);
+}
+
+void TOutputFrm::ClearMouseUp()
+{
+    Clear->setDogEarColor(LightYellow);
+}
+
+void TOutputFrm::QuitMouseUp()
+{
+    Quit->setDogEarColor(LightYellow);
 }

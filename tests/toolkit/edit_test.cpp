@@ -24,7 +24,7 @@ private Q_SLOTS:
     void typingStopsAtTheLimit()
     {
         TEdit edit;
-        edit.setMaxCharacters(219);
+        edit.setMaxLength(219);
         QTest::keyClicks(&edit, QString(230, u'x'));
         QCOMPARE(edit.text(), QString(219, u'x'));
     }
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QFETCH(int, expectedCursor);
 
         TEdit edit;
-        edit.setMaxCharacters(max);
+        edit.setMaxLength(max);
         edit.setText(start);
         edit.setCursorPosition(cursor);
         QGuiApplication::clipboard()->setText(pasted);
@@ -76,13 +76,13 @@ private Q_SLOTS:
     void contextMenuPasteAndDropGoTheSameWay()
     {
         TEdit edit;
-        edit.setMaxCharacters(5);
+        edit.setMaxLength(5);
         QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncdefg"));
         edit.paste(); // what the context menu's Paste does
         QCOMPARE(edit.text(), QStringLiteral("ab cd"));
 
         TEdit target;
-        target.setMaxCharacters(4);
+        target.setMaxLength(4);
         target.show();
         QVERIFY(QTest::qWaitForWindowExposed(&target));
         QMimeData data;
@@ -98,7 +98,7 @@ private Q_SLOTS:
     void replacingASelectionCountsWhatIsLeft()
     {
         TEdit edit;
-        edit.setMaxCharacters(6);
+        edit.setMaxLength(6);
         edit.setText(QStringLiteral("abcdef"));
         edit.setSelection(1, 3); // "bcd"
         QGuiApplication::clipboard()->setText(QStringLiteral("WXYZ"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
     void ordinaryTypingKeepsUndo()
     {
         TEdit edit;
-        edit.setMaxCharacters(10);
+        edit.setMaxLength(10);
         QTest::keyClicks(&edit, QStringLiteral("abc"));
         edit.undo();
         QVERIFY(edit.text().size() < 3);

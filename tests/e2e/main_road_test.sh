@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The main road on a real X server: type into the input window, "Create Code", "Copy To Clipboard",
+# read the clipboard as another program would, close the message, "Quit".
+# Usage: main_road_test.sh path/to/brisklet
+set -euo pipefail
+brisklet=${1:?usage: $0 path/to/brisklet}
+source "$(dirname "$0")/x_session.sh"
+
+start_x_session
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+"$brisklet" >"$e2e_dir/brisklet.log" 2>&1 &
+app=$!
+e2e_pids+=("$app")
+
+input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+
+# Places in the input window's client area (it is never scaled).
+type_into() { # x y text
+    click_at "$input" "$1" "$2"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 2 -- "$3"
+}
+type_into 196 108 'Bread & Butter'
+type_into 196 164 'Recipes for "slow" bread'
+
+# Pastes $3 into the edit at ($1, $2) through the clipboard, served by xclip as another program would.
+paste_into() {
+    printf '%s' "$3" >"$e2e_dir/paste.txt"
+    xclip -quiet -selection clipboard -i "$e2e_dir/paste.txt" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    wait_for 10 bash -c "xclip -o -selection clipboard | cmp -s - '$e2e_dir/paste.txt'" ||
+        fail "could not fill the clipboard"
+    click_at "$input" "$1" "$2"
+    xdotool key --clearmodifiers ctrl+a ctrl+v
+}
+# A line break in a paste lands as one blank.
+paste_into 196 220 $'bread\nbaking'
+
+# Typing past the revisit field's limit of 50 stops at 50.
+type_into 322 290 "$(printf 'r%.0s' {1..60})"
+# Text beyond ASCII goes through as UTF-8 (typed keys cannot carry it under Xvfb; a paste can).
+paste_into 129 290 'Grün & Söhne 1998'
+
+click_at "$input" 316 333 # "Create Code"
+output=$(window_named "Brisklet") || fail "the output window did not appear"
+
+# The output window is scaled from 120 to 96 pixels per inch: "Copy To Clipboard" is at 4,198 288x20.
+click_at "$output" 148 208
+message=$(window_named "Information") || fail "the information message did not appear"
+
+printf '%s\r\n' \
+    '<TITLE>Bread & Butter</TITLE>' \
+    '<META NAME="DESCRIPTION" CONTENT="Recipes for &quot;slow&quot; bread">' \
+    '<META NAME="KEYWORDS" CONTENT="bread baking">' \
+    "<META NAME=\"REVISIT-AFTER\" CONTENT=\"$(printf 'r%.0s' {1..50})\">" \
+    '<META NAME="COPYRIGHT" CONTENT="Grün & Söhne 1998">' >"$e2e_dir/expected.txt"
+xclip -o -selection clipboard -target UTF8_STRING >"$e2e_dir/clipboard.txt" || fail "could not read the clipboard"
+if ! cmp -s "$e2e_dir/expected.txt" "$e2e_dir/clipboard.txt"; then
+    diff <(od -c "$e2e_dir/expected.txt") <(od -c "$e2e_dir/clipboard.txt") >&2 || true
+    fail "the clipboard does not hold the expected tag lines"
+fi
+
+xdotool windowactivate --sync "$message" key Return
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Information\$'" || fail "Enter did not close the message"
+
+# "Quit" with the output window still visible ends the program with exit code 0.
+xdotool search --onlyvisible --name '^Brisklet$' >/dev/null || fail "the output window should still be visible"
+click_at "$input" 45 333
+wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+echo "PASS: main road"

@@ -1,0 +1,66 @@
+# Sourced by the end-to-end tests: a private X server with a window manager, and helpers to drive
+# and read windows. Every process started here is recorded by its id and ended on exit.
+
+e2e_pids=()
+e2e_dir=$(mktemp -d)
+
+e2e_cleanup() {
+    local pid
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+        pid=${e2e_pids[i]}
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$e2e_dir"
+}
+trap e2e_cleanup EXIT
+trap "exit 130" INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs "$@" in the background, its output in $e2e_dir/<name>.log, and records it.
+e2e_spawn() {
+    "$@" >"$e2e_dir/$(basename "$1").log" 2>&1 &
+    e2e_pids+=($!)
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# Starts Xvfb on a free display (it picks one itself) and openbox on it.
+start_x_session() {
+    local fdfile="$e2e_dir/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$e2e_dir/xvfb.log" 2>&1 &
+    e2e_pids+=($!)
+    wait_for 20 test -s "$fdfile" || fail "Xvfb did not start: $(cat "$e2e_dir/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    e2e_spawn openbox --sm-disable --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml"
+    wait_for 20 xprop -root -notype _NET_SUPPORTING_WM_CHECK ||
+        fail "openbox did not start on $DISPLAY"
+    # xprop answers with an error text while the property is missing; wait for a real window id.
+    wait_for 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+        fail "openbox did not take the screen"
+}
+
+# The id of the visible window whose title is exactly $1, waiting up to 20 seconds for it.
+window_named() {
+    local id
+    wait_for 20 bash -c "xdotool search --onlyvisible --name '^$1\$'" || return 1
+    xdotool search --onlyvisible --name "^$1\$" | head -n1
+}
+
+# Clicks with the left button at client coordinates ($2, $3) of window $1.
+click_at() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
