@@ -1,4 +1,5 @@
 #include "controls/dr_label.h"
+#include "tests/support/paint_stage.h"
 #include "tests/support/test_main.h"
 #include "toolkit/text_drawing.h"
 #include "toolkit/timer.h"
@@ -13,69 +14,8 @@
 
 namespace {
 
-class CountedLabel : public TDRLabel
-{
-public:
-    using TDRLabel::TDRLabel;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        TDRLabel::paintEvent(event);
-    }
-};
-
-class Sentinel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
-// A shown window holding the label and a sentinel beside it. Both repaint in the same pass, so once
-// the sentinel has repainted, any repaint the label had asked for has happened too.
-struct Stage
-{
-    QWidget window;
-    CountedLabel *label = new CountedLabel(&window);
-    Sentinel *sentinel = new Sentinel(&window);
-
-    Stage()
-    {
-        window.resize(200, 100);
-        label->move(10, 10);
-        label->setCaption(QStringLiteral("Brisklet"));
-        sentinel->setGeometry(150, 10, 10, 10);
-        window.show();
-    }
-
-    // Waits until everything asked for is painted; then the label's count starts from nothing.
-    bool settle()
-    {
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        sentinel->paints = 0;
-        sentinel->update();
-        return QTest::qWaitFor([&] { return sentinel->paints > 0; });
-    }
-
-    // How many times the label painted for what `change` did.
-    std::optional<int> paintsFor(const std::function<void()> &change)
-    {
-        if (!settle())
-            return std::nullopt;
-        label->paints = 0;
-        change();
-        if (!settle())
-            return std::nullopt;
-        return label->paints;
-    }
-};
+using CountedLabel = PaintCounted<TDRLabel>;
+using Stage = PaintStage<CountedLabel>;
 
 // Records every platform timer start while it lives, and lets starts fail on demand.
 struct StartRecorder

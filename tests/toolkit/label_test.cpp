@@ -1,3 +1,4 @@
+#include "tests/support/paint_stage.h"
 #include "tests/support/test_main.h"
 #include "toolkit/label.h"
 #include "toolkit/text_drawing.h"
@@ -7,19 +8,13 @@
 
 namespace {
 
-class CountedLabel : public TCustomLabel
+class CountedLabel : public PaintCounted<TCustomLabel>
 {
 public:
-    using TCustomLabel::TCustomLabel;
-    int paints = 0;
+    using PaintCounted::PaintCounted;
     int fontNotices = 0;
 
 protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        TCustomLabel::paintEvent(event);
-    }
     void fontChanged() override
     {
         ++fontNotices;
@@ -27,42 +22,7 @@ protected:
     }
 };
 
-class Sentinel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
-// A shown window holding the label and a sentinel beside it. Both repaint in the same pass, so once
-// the sentinel has repainted, any repaint the label had asked for has happened too.
-struct Stage
-{
-    QWidget window;
-    CountedLabel *label = new CountedLabel(&window);
-    Sentinel *sentinel = new Sentinel(&window);
-
-    Stage()
-    {
-        window.resize(200, 100);
-        label->move(10, 10);
-        label->setCaption(QStringLiteral("Brisklet"));
-        sentinel->setGeometry(150, 10, 10, 10);
-        window.show();
-    }
-
-    bool settle()
-    {
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        sentinel->paints = 0;
-        sentinel->update();
-        return QTest::qWaitFor([&] { return sentinel->paints > 0; });
-    }
-};
+using Stage = PaintStage<CountedLabel>;
 
 QFont testFont(int pixels = 13)
 {
@@ -157,12 +117,10 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(bool, repaints);
         Stage stage;
-        QVERIFY(stage.settle());
-        stage.label->paints = 0;
-
-        QVERIFY(stage.label->setProperty(property.constData(), value));
-        QVERIFY(stage.settle());
-        QCOMPARE(stage.label->paints > 0, repaints);
+        const std::optional<int> paints =
+            stage.paintsFor([&] { QVERIFY(stage.label->setProperty(property.constData(), value)); });
+        QVERIFY(paints);
+        QCOMPARE(*paints > 0, repaints);
         const QMetaProperty meta =
             stage.label->metaObject()->property(stage.label->metaObject()->indexOfProperty(property));
         if (meta.isEnumType())
