@@ -1,5 +1,6 @@
 #include "controls/dr_label.h"
 #include "tests/support/paint_stage.h"
+#include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
 #include "toolkit/text_drawing.h"
 #include "toolkit/timer.h"
@@ -16,22 +17,6 @@ namespace {
 
 using CountedLabel = PaintCounted<TDRLabel>;
 using Stage = PaintStage<CountedLabel>;
-
-// Records every platform timer start while it lives, and lets starts fail on demand.
-struct StartRecorder
-{
-    QList<quint16> starts;
-    bool failing = false;
-
-    StartRecorder()
-    {
-        TTimer::setStartHook([this](quint16 interval) {
-            starts << interval;
-            return !failing;
-        });
-    }
-    ~StartRecorder() { TTimer::setStartHook({}); }
-};
 
 void tick(TDRLabel &label)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
 #include "toolkit/errors.h"
 #include "toolkit/timer.h"
@@ -9,22 +10,6 @@
 namespace {
 
 using TimerChange = std::function<void(TTimer &)>;
-
-// Records every platform start while it lives, and lets starts fail on demand.
-struct StartRecorder
-{
-    QList<quint16> starts;
-    bool failing = false;
-
-    StartRecorder()
-    {
-        TTimer::setStartHook([this](quint16 interval) {
-            starts << interval;
-            return !failing;
-        });
-    }
-    ~StartRecorder() { TTimer::setStartHook({}); }
-};
 
 void noHandler(QObject *) {}
 
