@@ -76,9 +76,8 @@ void TMemo::selectAllWithoutScrolling()
 {
     const int vertical = verticalScrollBar()->value();
     const int horizontal = horizontalScrollBar()->value();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    // Qt's select-all leaves the view alone today; holding on to it keeps that promise either way.
+    selectAll();
     verticalScrollBar()->setValue(vertical);
     horizontalScrollBar()->setValue(horizontal);
 }
