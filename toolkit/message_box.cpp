@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 
 namespace {
@@ -80,12 +81,40 @@ QString TInformationBox::text() const
 
 void TInformationBox::run()
 {
-    adjustSize();
-    if (const QScreen *screen = targetScreen()) {
-        const QRect area = screen->geometry();
-        move(area.topLeft() + centredPosition(area.size(), frameGeometry().size()));
-    }
     exec();
+}
+
+void TInformationBox::centreOnScreen()
+{
+    const QScreen *screen = targetScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    m_centredOuterSize = frameGeometry().size();
+    move(area.topLeft() + centredPosition(area.size(), m_centredOuterSize));
+}
+
+void TInformationBox::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        adjustSize();
+        centreOnScreen();
+        m_centringProvisional = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void TInformationBox::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (!m_centringProvisional || !isVisible())
+        return;
+    const QSize outer = frameGeometry().size();
+    if (outer != size()) {
+        m_centringProvisional = false;
+        if (outer != m_centredOuterSize)
+            centreOnScreen();
+    }
 }
 
 void showInformation(const QString &text)
