@@ -1,0 +1,115 @@
+#include "tests/support/test_main.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+QString picture(const QString &name)
+{
+    return QFINDTESTDATA(QStringLiteral("../../resources/") + name);
+}
+
+QSet<QRgb> coloursIn(const QImage &image, const QRect &area)
+{
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours;
+}
+} // namespace
+
+class PicturesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void glyphsHaveTheirSizeAndTransparentColour_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("transparent");
+        QTest::newRow("quit_glyph.xpm")
+            << QStringLiteral("quit_glyph.xpm") << QSize(32, 16) << QColor(128, 128, 0);
+        QTest::newRow("create_glyph.xpm")
+            << QStringLiteral("create_glyph.xpm") << QSize(32, 16) << QColor(128, 0, 128);
+        QTest::newRow("clip_glyph.xpm")
+            << QStringLiteral("clip_glyph.xpm") << QSize(32, 16) << QColor(0, 128, 128);
+        QTest::newRow("bbok.xpm") << QStringLiteral("bbok.xpm") << QSize(36, 18) << QColor(128, 128, 0);
+    }
+    void glyphsHaveTheirSizeAndTransparentColour()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QColor, transparent);
+        const QImage image(picture(file));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.pixelColor(0, size.height() - 1), transparent);
+
+        // Both halves are framed by the transparent colour at their bottom-left, and the disabled
+        // half is drawn in dark grey and white alone.
+        const int half = size.width() / 2;
+        QCOMPARE(image.pixelColor(half, size.height() - 1), transparent);
+        const QSet<QRgb> disabled = coloursIn(image, QRect(half, 0, half, size.height()));
+        const QSet<QRgb> allowed{transparent.rgb(), qRgb(128, 128, 128), qRgb(255, 255, 255)};
+        QVERIFY(disabled.contains(qRgb(128, 128, 128)));
+        QVERIFY(disabled.contains(qRgb(255, 255, 255)));
+        QVERIFY((disabled - allowed).isEmpty());
+        QVERIFY(coloursIn(image, image.rect()).size() <= 16);
+    }
+
+    void checkMarkStaysInItsBoxAndColours()
+    {
+        const QImage image(picture(QStringLiteral("bbok.xpm")));
+        QVERIFY(!image.isNull());
+        const QRgb olive = qRgb(128, 128, 0);
+        QRect mark;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 18; ++x)
+                if (image.pixel(x, y) != olive)
+                    mark |= QRect(x, y, 1, 1);
+        QVERIFY(QRect(QPoint(1, 1), QPoint(16, 15)).contains(mark));
+        QCOMPARE(mark.top(), 1); // the long arm's end
+        QCOMPARE(mark.right(), 16);
+        QCOMPARE(mark.bottom(), 15); // the bottom vertex
+        QVERIFY(mark.left() <= 2);   // the short arm's end
+        const QSet<QRgb> allowed{olive, qRgb(0, 128, 0), qRgb(0, 255, 0), qRgb(0, 0, 128)};
+        QVERIFY((coloursIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
+    }
+
+    void iconIsThirtyTwoSquareOnTransparency()
+    {
+        const QImage image(picture(QStringLiteral("input_icon.xpm")));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), QSize(32, 32));
+        QVERIFY(image.hasAlphaChannel());
+        for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+            QCOMPARE(qAlpha(image.pixel(corner)), 0);
+        QVERIFY(coloursIn(image, image.rect()).size() <= 16);
+        QVERIFY(coloursIn(image, image.rect()).contains(qRgb(255, 255, 0))); // the pins
+    }
+
+    void resourceFileListsEveryPicture()
+    {
+        QFile qrc(picture(QStringLiteral("brisklet.qrc")));
+        QVERIFY(qrc.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(qrc.readAll());
+        QVERIFY(text.contains(QStringLiteral("prefix=\"/\"")));
+        QStringList listed;
+        const QRegularExpression file(QStringLiteral("<file>([^<]+)</file>"));
+        for (auto it = file.globalMatch(text); it.hasNext();)
+            listed << it.next().captured(1);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{QStringLiteral("bbok.xpm"), QStringLiteral("clip_glyph.xpm"),
+                                      QStringLiteral("create_glyph.xpm"), QStringLiteral("input_icon.xpm"),
+                                      QStringLiteral("quit_glyph.xpm")}));
+        for (const QString &name : listed)
+            QVERIFY2(!QImage(picture(name)).isNull(), qPrintable(name));
+    }
+};
+
+BRISKLET_TEST_MAIN(PicturesTest)
+#include "pictures_test.moc"
