@@ -100,12 +100,6 @@ int mulDivRound(int value, int numerator, int denominator)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-QPoint centredPosition(QSize screen, QSize window)
-{
-    return {std::max(0, (screen.width() - window.width()) / 2),
-            std::max(0, (screen.height() - window.height()) / 2)};
-}
-
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
@@ -116,8 +110,6 @@ TForm::TForm(QWidget *parent)
     setAutoFillBackground(true);
     if (TApplication *app = TApplication::instance())
         app->registerForm(this);
-    m_frameWatch.setInterval(10);
-    connect(&m_frameWatch, &QTimer::timeout, this, &TForm::checkFrame);
 }
 
 bool TForm::isMainForm() const
@@ -187,65 +179,13 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
            mulDivRound(height(), measured, designTextHeight));
 }
 
-namespace {
-QMargins frameMargins(const QWidget *w)
-{
-    const QRect frame = w->frameGeometry(), client = w->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
-// Until the window manager has framed a window, Qt does not know the frame. All our windows have
-// the same kind of frame, so one that is already framed tells.
-QMargins knownFrameMargins(const QWidget *w)
-{
-    if (const QMargins own = frameMargins(w); !own.isNull())
-        return own;
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *other : windows) {
-        if (other != w && other->isVisible() && qobject_cast<const TForm *>(other))
-            if (const QMargins theirs = frameMargins(other); !theirs.isNull())
-                return theirs;
-    }
-    return {};
-}
-} // namespace
-
-void TForm::placeAtScreenCentre()
-{
-    const QScreen *target = screen();
-    if (!target)
-        return;
-    const QRect area = target->geometry();
-    m_assumedFrame = knownFrameMargins(this);
-    const QPoint frameTopLeft = area.topLeft() + centredPosition(area.size(), size().grownBy(m_assumedFrame));
-    setGeometry(QRect(frameTopLeft + QPoint(m_assumedFrame.left(), m_assumedFrame.top()), size()));
-    m_centredClientPos = geometry().topLeft();
-}
-
 void TForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
-        placeAtScreenCentre();
-        if (m_assumedFrame.isNull())
-            m_frameWatch.start();
+        m_centring.centre();
     }
     QWidget::showEvent(event);
-}
-
-void TForm::checkFrame()
-{
-    // Give up once the user has moved the window, it was hidden, or no frame shows up in time.
-    if (!isVisible() || geometry().topLeft() != m_centredClientPos || ++m_frameChecks > 100) {
-        m_frameWatch.stop();
-        return;
-    }
-    if (frameMargins(this).isNull())
-        return;
-    m_frameWatch.stop();
-    if (frameMargins(this) != m_assumedFrame)
-        placeAtScreenCentre();
 }
 
 void TForm::closeEvent(QCloseEvent *event)

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QMargins>
+#include "centring.h"
+
 #include <QPoint>
 #include <QSize>
-#include <QTimer>
 #include <QWidget>
 
 struct ScreenMetrics;
 
 /// `value * numerator / denominator`, rounded to the nearest whole number (halves away from zero).
 int mulDivRound(int value, int numerator, int denominator);
-
-/// Where a window of outer size `window` goes to stand centred on a screen of size `screen`:
-/// integer division that drops the fraction, a negative result becomes 0.
-QPoint centredPosition(QSize screen, QSize window);
 
 /// A window built hidden from its description, with the rules every window of the program follows:
 ///
@@ -55,15 +51,7 @@ protected:
 private:
     void applyFonts();
     void scaleToScreen(const ScreenMetrics &screen);
-    void placeAtScreenCentre();
-
-    void checkFrame();
 
     bool m_shown = false;
-    // The first window shown is centred before the window manager has told its frame; a short
-    // watch redoes the centring once the frame is known.
-    QMargins m_assumedFrame;
-    QPoint m_centredClientPos;
-    QTimer m_frameWatch;
-    int m_frameChecks = 0;
+    ScreenCentring m_centring{this};
 };
