@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -23,12 +22,6 @@ int screenPixelsPerInch()
     return app ? app->screenMetrics().pixelsPerInch : DesignPixelsPerInch;
 }
 
-QScreen *targetScreen()
-{
-    if (const QWidget *active = QApplication::activeWindow())
-        return active->screen();
-    return QGuiApplication::primaryScreen();
-}
 } // namespace
 
 TInformationBox::TInformationBox(const QString &text, QWidget *parent)
@@ -84,37 +77,13 @@ void TInformationBox::run()
     exec();
 }
 
-void TInformationBox::centreOnScreen()
-{
-    const QScreen *screen = targetScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    m_centredOuterSize = frameGeometry().size();
-    move(area.topLeft() + centredPosition(area.size(), m_centredOuterSize));
-}
-
 void TInformationBox::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         adjustSize();
-        centreOnScreen();
-        m_centringProvisional = true;
+        m_centring.centre();
     }
     QDialog::showEvent(event);
-}
-
-void TInformationBox::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    if (!m_centringProvisional || !isVisible())
-        return;
-    const QSize outer = frameGeometry().size();
-    if (outer != size()) {
-        m_centringProvisional = false;
-        if (outer != m_centredOuterSize)
-            centreOnScreen();
-    }
 }
 
 void showInformation(const QString &text)

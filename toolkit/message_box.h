@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/centring.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -26,18 +28,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
 
 private:
-    void centreOnScreen();
-
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     TBitBtn *m_okButton = nullptr;
-    // The frame's size is known only once the window manager has framed the box, so the centring
-    // is redone once when that size turns out to differ from the one it used.
-    bool m_centringProvisional = false;
-    QSize m_centredOuterSize;
+    ScreenCentring m_centring{this};
 };
 
 /// Shows the information message with `text` and returns when the user has closed it. While it is

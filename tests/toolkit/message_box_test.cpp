@@ -180,18 +180,27 @@ private Q_SLOTS:
 
     void standsCentredOnTheScreen()
     {
-        QPoint position;
-        QSize outer;
-        QRect screen;
+        bool centred = false;
         WhenOpen check([&](TInformationBox *box) {
-            position = box->frameGeometry().topLeft();
-            outer = box->frameGeometry().size();
-            screen = box->screen()->geometry();
+            const QRect screen = box->screen()->geometry();
+            auto expected = [&] {
+                return screen.topLeft() + centredPosition(screen.size(), box->frameGeometry().size());
+            };
+            // Once the frame is known the box stands centred by its outer size.
+            QTRY_COMPARE(box->frameGeometry().topLeft(), expected());
+            centred = true;
             box->okButton()->click();
         });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [] {
+            if (auto *box = qobject_cast<TInformationBox *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        guard.start(10000);
         showInformation(Message);
         QVERIFY(check.ran);
-        QCOMPARE(position, screen.topLeft() + centredPosition(screen.size(), outer));
+        QVERIFY(centred);
     }
 
     void fontIsScaledToTheScreen_data()
