@@ -25,7 +25,8 @@ class ScreenCentring : public QObject
 public:
     explicit ScreenCentring(QWidget *window);
 
-    /// Centres the window now; call it while the window is being shown.
+    /// Centres the window now. Call it before the window is made visible: moving a window from its
+    /// show event lands it wrongly in some window managers' frames.
     void centre();
 
 private:

@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QScreen>
-#include <QShowEvent>
 #include <cstdlib>
 
 namespace {
@@ -179,13 +178,13 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
            mulDivRound(height(), measured, designTextHeight));
 }
 
-void TForm::showEvent(QShowEvent *event)
+void TForm::setVisible(bool visible)
 {
-    if (!event->spontaneous() && !m_shown) {
+    if (visible && !m_shown) {
         m_shown = true;
         m_centring.centre();
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
 }
 
 void TForm::closeEvent(QCloseEvent *event)

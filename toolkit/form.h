@@ -39,13 +39,15 @@ public:
     /// activated: never moved, never reset.
     void showWindow();
 
+    /// Centres the window on the screen the first time it is shown.
+    void setVisible(bool visible) override;
+
 protected:
     /// Applies the description's settings; call once, right after `setupUi(this)`.
     void finishLoading();
     /// The same with the given screen, for tests of the scaling rule.
     void finishLoading(const ScreenMetrics &screen);
 
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

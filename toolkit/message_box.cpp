@@ -77,13 +77,13 @@ void TInformationBox::run()
     exec();
 }
 
-void TInformationBox::showEvent(QShowEvent *event)
+void TInformationBox::setVisible(bool visible)
 {
-    if (!event->spontaneous()) {
+    if (visible && !isVisible()) {
         adjustSize();
         m_centring.centre();
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 void showInformation(const QString &text)

@@ -27,7 +27,8 @@ public:
     void run();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    /// Centred on the screen each time it is shown.
+    void setVisible(bool visible) override;
 
 private:
     QLabel *m_icon = nullptr;
