@@ -42,19 +42,16 @@ void TBitBtn::setCaption(const QString &caption)
 
 void TBitBtn::setGlyph(const QPixmap &glyph)
 {
-    if (glyph.cacheKey() == m_glyph.cacheKey())
+    if (!m_glyph.setBitmap(glyph))
         return;
-    m_glyph = glyph;
     updateGeometry();
     update();
 }
 
 void TBitBtn::setNumGlyphs(int count)
 {
-    count = std::clamp(count, 1, 4);
-    if (count == m_numGlyphs)
+    if (!m_glyph.setCount(count))
         return;
-    m_numGlyphs = count;
     updateGeometry();
     update();
 }
@@ -129,15 +126,7 @@ QRect TBitBtn::faceRect() const
 
 QImage TBitBtn::currentGlyph() const
 {
-    if (m_glyph.isNull())
-        return {};
-    const QImage bitmap = m_glyph.toImage();
-    if (isEnabled())
-        return glyphImage(bitmap, m_numGlyphs, isDown() ? GlyphState::Pressed : GlyphState::Normal);
-    if (m_numGlyphs >= 2)
-        return glyphImage(bitmap, m_numGlyphs, GlyphState::Disabled);
-    return embossedGlyph(glyphImage(bitmap, m_numGlyphs, GlyphState::Normal),
-                         resolveColor(clBtnShadow, palette()), resolveColor(clBtnHighlight, palette()));
+    return m_glyph.image(isEnabled(), isDown(), palette());
 }
 
 void TBitBtn::paintEvent(QPaintEvent *)

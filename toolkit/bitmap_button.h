@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/glyph.h"
+
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QPointer>
@@ -40,11 +42,11 @@ public:
     QString caption() const { return text(); }
     void setCaption(const QString &caption);
 
-    QPixmap glyph() const { return m_glyph; }
+    QPixmap glyph() const { return m_glyph.bitmap(); }
     void setGlyph(const QPixmap &glyph);
 
     /// 1 to 4 (writes outside are clamped); 1 by default.
-    int numGlyphs() const { return m_numGlyphs; }
+    int numGlyphs() const { return m_glyph.count(); }
     void setNumGlyphs(int count);
 
     /// Pixels from the face's left edge to the glyph; -1 (the default) centres glyph and caption.
@@ -87,8 +89,7 @@ private:
     QImage currentGlyph() const;
     void watchWindowKeys();
 
-    QPixmap m_glyph;
-    int m_numGlyphs = 1;
+    ButtonGlyph m_glyph;
     int m_margin = -1;
     int m_spacing = 4;
     bool m_default = false;

@@ -66,19 +66,16 @@ void TWin95Button::setDogEarSize(int size)
 
 void TWin95Button::setGlyph(const QPixmap &glyph)
 {
-    if (glyph.cacheKey() == m_glyph.cacheKey())
+    if (!m_glyph.setBitmap(glyph))
         return;
-    m_glyph = glyph;
     updateGeometry();
     update();
 }
 
 void TWin95Button::setNumGlyphs(int count)
 {
-    count = std::clamp(count, 1, 4);
-    if (count == m_numGlyphs)
+    if (!m_glyph.setCount(count))
         return;
-    m_numGlyphs = count;
     updateGeometry();
     update();
 }
@@ -96,15 +93,7 @@ QSize TWin95Button::sizeHint() const
 
 QImage TWin95Button::currentGlyph() const
 {
-    if (m_glyph.isNull())
-        return {};
-    const QImage bitmap = m_glyph.toImage();
-    if (isEnabled())
-        return glyphImage(bitmap, m_numGlyphs, m_down ? GlyphState::Pressed : GlyphState::Normal);
-    if (m_numGlyphs >= 2)
-        return glyphImage(bitmap, m_numGlyphs, GlyphState::Disabled);
-    return embossedGlyph(glyphImage(bitmap, m_numGlyphs, GlyphState::Normal),
-                         resolveColor(clBtnShadow, palette()), resolveColor(clBtnHighlight, palette()));
+    return m_glyph.image(isEnabled(), m_down, palette());
 }
 
 void TWin95Button::setDown(bool down)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/colors.h"
+#include "toolkit/glyph.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -47,11 +48,11 @@ public:
 
     /// A bitmap of `numGlyphs` images side by side: normal, disabled, pressed. The colour of its
     /// bottom-left pixel is transparent.
-    QPixmap glyph() const { return m_glyph; }
+    QPixmap glyph() const { return m_glyph.bitmap(); }
     void setGlyph(const QPixmap &glyph);
 
     /// 1 to 4 (writes outside are clamped); 1 by default.
-    int numGlyphs() const { return m_numGlyphs; }
+    int numGlyphs() const { return m_glyph.count(); }
     void setNumGlyphs(int count);
 
     /// True while the button looks pressed: the left button is held and the pointer is over it.
@@ -87,8 +88,7 @@ private:
     bool m_dogEar = false;
     TColor m_dogEarColor = clWhite;
     int m_dogEarSize = 1;
-    QPixmap m_glyph;
-    int m_numGlyphs = 1;
+    ButtonGlyph m_glyph;
     bool m_leftHeld = false;
     bool m_down = false;
 };

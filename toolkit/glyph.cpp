@@ -1,5 +1,7 @@
 #include "glyph.h"
 
+#include "colors.h"
+
 #include <algorithm>
 
 QImage glyphImage(const QImage &bitmap, int numGlyphs, GlyphState state)
@@ -82,4 +84,34 @@ GlyphLayout layoutGlyphLeft(QSize face, QSize glyph, QSize caption, int margin, 
     layout.glyph = QPoint(margin, face.height() / 2 - glyph.height() / 2);
     layout.caption = QPoint(margin + glyphWidth + spacing, face.height() / 2 - caption.height() / 2);
     return layout;
+}
+
+bool ButtonGlyph::setBitmap(const QPixmap &bitmap)
+{
+    if (bitmap.cacheKey() == m_bitmap.cacheKey())
+        return false;
+    m_bitmap = bitmap;
+    return true;
+}
+
+bool ButtonGlyph::setCount(int count)
+{
+    count = std::clamp(count, 1, 4);
+    if (count == m_count)
+        return false;
+    m_count = count;
+    return true;
+}
+
+QImage ButtonGlyph::image(bool enabled, bool pressed, const QPalette &palette) const
+{
+    if (m_bitmap.isNull())
+        return {};
+    const QImage bitmap = m_bitmap.toImage();
+    if (enabled)
+        return glyphImage(bitmap, m_count, pressed ? GlyphState::Pressed : GlyphState::Normal);
+    if (m_count >= 2)
+        return glyphImage(bitmap, m_count, GlyphState::Disabled);
+    return embossedGlyph(glyphImage(bitmap, m_count, GlyphState::Normal), resolveColor(clBtnShadow, palette),
+                         resolveColor(clBtnHighlight, palette));
 }

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QPoint>
 #include <QSize>
 
@@ -23,6 +25,29 @@ QImage glyphImage(const QImage &bitmap, int numGlyphs, GlyphState state);
 /// A disabled look made from a glyph that has no disabled image of its own: the glyph's dark pixels
 /// and its silhouette's edge in `shadow`, with a copy in `highlight` one pixel down and to the right.
 QImage embossedGlyph(const QImage &glyph, QColor shadow, QColor highlight);
+
+/// A button's glyph bitmap and the number of images it holds, as both push buttons keep them.
+class ButtonGlyph
+{
+public:
+    QPixmap bitmap() const { return m_bitmap; }
+    /// Returns whether the bitmap changed.
+    bool setBitmap(const QPixmap &bitmap);
+
+    /// 1 to 4 (writes outside are clamped); 1 by default.
+    int count() const { return m_count; }
+    /// Returns whether the count changed.
+    bool setCount(int count);
+
+    /// The image for the button's state: the pressed or normal image while enabled; while disabled
+    /// the disabled image, or with a single image an embossed copy in the palette's button shadow and
+    /// highlight colours. Null without a bitmap.
+    QImage image(bool enabled, bool pressed, const QPalette &palette) const;
+
+private:
+    QPixmap m_bitmap;
+    int m_count = 1;
+};
 
 /// Where a glyph and a caption go on a button face when the glyph stands left of the caption.
 struct GlyphLayout
