@@ -1,3 +1,4 @@
+#include "tests/support/paint_stage.h"
 #include "tests/support/test_main.h"
 #include "toolkit/dog_ear_button.h"
 
@@ -26,19 +27,7 @@ QPalette classicPalette()
     return palette;
 }
 
-class CountingButton : public TWin95Button
-{
-public:
-    using TWin95Button::TWin95Button;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        TWin95Button::paintEvent(event);
-    }
-};
+using CountingButton = PaintCounted<TWin95Button>;
 
 // A window holding one button at a known place, with room around it for releases outside.
 struct Host
