@@ -208,6 +208,41 @@ def chip_icon():
     return image
 
 
+def page_icon():
+    """The program's own icon: a sheet of a web page with a folded corner and a tag on it."""
+    size = 32
+    image = [[' '] * size for _ in range(size)]
+    left, top, right, bottom, fold = 5, 1, 26, 30, 7
+
+    def on_sheet(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        return x - left <= (right - fold - left) or y - top >= x - (right - fold)
+
+    for y in range(size):
+        for x in range(size):
+            if on_sheet(x, y):
+                edge = not all(on_sheet(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                image[y][x] = 'k' if edge else 'w'
+    # The folded corner, turned down towards the viewer.
+    for i in range(fold + 1):
+        for j in range(i + 1):
+            x, y = right - fold + j, top + i
+            image[y][x] = 'k' if j in (0, i) or i == fold else 's'
+    # Lines of text above and below the tag.
+    for y, (start, end) in ((6, (8, 17)), (9, (8, 21)), (24, (8, 22)), (27, (8, 19))):
+        for x in range(start, end + 1):
+            image[y][x] = 'd'
+    # The tag: a navy "<" and ">" around a red "/".
+    for i in range(5):
+        for x, y in ((12 - i, 13 + i), (12 - i, 21 - i), (19 + i, 13 + i), (19 + i, 21 - i)):
+            image[y][x] = image[y][x + 1] = 'n'
+    for i in range(9):
+        image[21 - i][14 + i // 2] = 'R'
+        image[21 - i][15 + i // 2] = 'R'
+    return image
+
+
 def main():
     quit_normal = grid(QUIT, 'o')
     write_xpm('quit_glyph.xpm', 'quit_glyph_xpm', side_by_side(quit_normal, disabled_twin(quit_normal, 'o')))
@@ -219,6 +254,7 @@ def main():
     ok_normal = check_mark()
     write_xpm('bbok.xpm', 'bbok_xpm', side_by_side(ok_normal, disabled_twin(ok_normal, 'o')))
     write_xpm('input_icon.xpm', 'input_icon_xpm', chip_icon())
+    write_xpm('main_icon.xpm', 'main_icon_xpm', page_icon())
 
 
 if __name__ == '__main__':

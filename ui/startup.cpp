@@ -6,6 +6,8 @@
 #include "output_frm.h"
 #include "toolkit/application.h"
 
+#include <QIcon>
+
 namespace {
 template <class Form> void createForm(Form *&global)
 {
@@ -37,6 +39,7 @@ void destroyForms()
 
 int runBrisklet(TApplication &app)
 {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/main_icon.xpm")));
     try {
         createForms();
     } catch (...) {

@@ -80,16 +80,26 @@ private Q_SLOTS:
         QVERIFY((coloursIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
     }
 
-    void iconIsThirtyTwoSquareOnTransparency()
+    void iconsAreThirtyTwoSquareOnTransparency_data()
     {
-        const QImage image(picture(QStringLiteral("input_icon.xpm")));
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QRgb>("telltale");
+        QTest::newRow("input window's chip")
+            << QStringLiteral("input_icon.xpm") << qRgb(255, 255, 0);                          // the pins
+        QTest::newRow("program's page") << QStringLiteral("main_icon.xpm") << qRgb(0, 0, 128); // the tag
+    }
+    void iconsAreThirtyTwoSquareOnTransparency()
+    {
+        QFETCH(QString, file);
+        QFETCH(QRgb, telltale);
+        const QImage image(picture(file));
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), QSize(32, 32));
         QVERIFY(image.hasAlphaChannel());
         for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
             QCOMPARE(qAlpha(image.pixel(corner)), 0);
         QVERIFY(coloursIn(image, image.rect()).size() <= 16);
-        QVERIFY(coloursIn(image, image.rect()).contains(qRgb(255, 255, 0))); // the pins
+        QVERIFY(coloursIn(image, image.rect()).contains(telltale));
     }
 
     void resourceFileListsEveryPicture()
@@ -105,7 +115,7 @@ private Q_SLOTS:
         listed.sort();
         QCOMPARE(listed, (QStringList{QStringLiteral("bbok.xpm"), QStringLiteral("clip_glyph.xpm"),
                                       QStringLiteral("create_glyph.xpm"), QStringLiteral("input_icon.xpm"),
-                                      QStringLiteral("quit_glyph.xpm")}));
+                                      QStringLiteral("main_icon.xpm"), QStringLiteral("quit_glyph.xpm")}));
         for (const QString &name : listed)
             QVERIFY2(!QImage(picture(name)).isNull(), qPrintable(name));
     }

@@ -60,9 +60,13 @@ private Q_SLOTS:
     void onlyInputVisibleAtStartAndMainCloseEndsWithZero()
     {
         bool onlyInputVisible = false;
+        bool iconsSet = false;
         QTimer::singleShot(0, [&] {
             onlyInputVisible = InputFrm->isVisible() && !OutputFrm->isVisible() && !AboutBox->isVisible() &&
                                !HelpFrm->isVisible();
+            // The program's icon, and a picture of the input window's own.
+            iconsSet = !QApplication::windowIcon().isNull() && !InputFrm->windowIcon().isNull() &&
+                       InputFrm->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey();
             OutputFrm->showWindow();
             AboutBox->showWindow();
             HelpFrm->showWindow();
@@ -70,6 +74,7 @@ private Q_SLOTS:
         });
         QCOMPARE(runBrisklet(*TApplication::instance()), 0);
         QVERIFY(onlyInputVisible);
+        QVERIFY(iconsSet);
         QVERIFY(!InputFrm && !OutputFrm && !AboutBox && !HelpFrm);
     }
 };
