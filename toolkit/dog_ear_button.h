@@ -6,14 +6,14 @@
 #include <QPixmap>
 #include <QWidget>
 
-/// The push-button pack's button: a flat face in the button-face colour with a raised edge (sunken
+/// The dog-ear push button: a flat face in the button-face colour with a raised edge (sunken
 /// while pressed), an optional glyph left of a one-line caption, centred together 4 pixels apart, and
 /// an optional dog-ear, a small right triangle in the bottom-right corner.
 ///
 /// It takes the focus on a left press or by Tab and then shows a dotted focus rectangle; no key
 /// presses it. The caption is drawn in the widget's font and in the palette's ButtonText colour.
 ///
-/// Events come in the pack's order: a press of any mouse button fires `OnMouseDown` (for the left
+/// Events come in a fixed order: a press of any mouse button fires `OnMouseDown` (for the left
 /// button after the focus has moved here and before the pressed look is drawn). Releasing the left
 /// button fires `OnMouseUp` wherever the pointer is, then `OnClick` if the pointer is over the button;
 /// releasing another button fires `OnMouseUp` only when released over the button, and never `OnClick`.

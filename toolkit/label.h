@@ -7,8 +7,7 @@
 
 class QPainter;
 
-/// The plain label: a caption drawn on the label's own background, with the class library's label
-/// properties.
+/// The plain label: a caption drawn on the label's own background.
 ///
 /// - The caption is drawn from the top, aligned by `Alignment`, with "&" underlining the next
 ///   character while `ShowAccelChar` is on, tabs expanded, and lines broken at word boundaries when

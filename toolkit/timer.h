@@ -3,7 +3,7 @@
 #include <QObject>
 #include <functional>
 
-/// A periodic timer with the class library's rules:
+/// A periodic timer with the rules the controls count on:
 ///
 /// - `Interval` is an unsigned 16-bit period in milliseconds (default 1000); `Enabled` defaults to
 ///   true; `OnTimer` is the handler, called with the timer as sender.
