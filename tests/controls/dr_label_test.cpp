@@ -1,4 +1,5 @@
 #include "controls/dr_label.h"
+#include "tests/support/image_colours.h"
 #include "tests/support/paint_stage.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
@@ -104,15 +105,6 @@ bool isFramePixel(int x, int y, QSize size, bool first)
     if (first)
         return (x == 0 && y <= h - 3) || (y == 0 && x <= w - 3);
     return (x == w - 2 && y <= h - 2) || (y == h - 2 && x <= w - 2);
-}
-
-QSet<QRgb> coloursOf(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours;
 }
 
 } // namespace
@@ -573,8 +565,8 @@ private Q_SLOTS:
         canvas.label->setCaption(QStringLiteral("one two"));
         const QImage image = canvas.labelImage();
         const int lineHeight = QFontMetrics(crispFont()).height();
-        QVERIFY(coloursOf(image.copy(0, 0, 40, lineHeight)).contains(Text));
-        QVERIFY(coloursOf(image.copy(0, lineHeight, 40, lineHeight)).contains(Text));
+        QVERIFY(coloursIn(image.copy(0, 0, 40, lineHeight)).contains(Text));
+        QVERIFY(coloursIn(image.copy(0, lineHeight, 40, lineHeight)).contains(Text));
     }
 
     void acceleratorsInTheCaption()
@@ -619,14 +611,14 @@ private Q_SLOTS:
             label.setFontColor(clBtnFace);
         }
         QCOMPARE(label.fontColor(), label.color());
-        QCOMPARE(coloursOf(canvas.labelImage()), (QSet<QRgb>{Face, Frame}));
+        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Face, Frame}));
     }
 
     void emptyCaptionDrawsBackgroundAndFrame()
     {
         Canvas canvas({40, 20});
         canvas.label->setBorder(TDRLabel::boRaised);
-        QCOMPARE(coloursOf(canvas.labelImage()), (QSet<QRgb>{Face, Highlight, Shadow}));
+        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Face, Highlight, Shadow}));
     }
 
     void systemAndExplicitColoursAreNotEqual()
@@ -639,7 +631,7 @@ private Q_SLOTS:
         canvas.parent.setPalette(palette);
         canvas.label->setFontColor(clWhite);
         canvas.label->setCaption(QStringLiteral("Brisklet"));
-        QCOMPARE(coloursOf(canvas.labelImage()), (QSet<QRgb>{qRgb(255, 255, 255), ShadowCopy}));
+        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{qRgb(255, 255, 255), ShadowCopy}));
     }
 
     void ctl3DOffIgnoresShadowColourAndDeep()
@@ -651,7 +643,7 @@ private Q_SLOTS:
         canvas.label->setDeep(2);
         canvas.label->setShadowColor(clLime());
         QCOMPARE(canvas.labelImage(), deep1);
-        QCOMPARE(coloursOf(deep1), (QSet<QRgb>{Face, Text}));
+        QCOMPARE(coloursIn(deep1), (QSet<QRgb>{Face, Text}));
     }
 
     void transparentShowsWhatLiesBehind()
@@ -660,9 +652,9 @@ private Q_SLOTS:
         canvas.label->setTransparent(true);
         canvas.label->setBorder(TDRLabel::boSingle);
         canvas.label->setCaption(QStringLiteral("Brisklet"));
-        QCOMPARE(coloursOf(canvas.labelImage()), (QSet<QRgb>{Behind, Frame, Text, ShadowCopy}));
+        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Behind, Frame, Text, ShadowCopy}));
         canvas.label->setCaption(QString());
-        QCOMPARE(coloursOf(canvas.labelImage()), (QSet<QRgb>{Behind, Frame}));
+        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Behind, Frame}));
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "tests/support/image_colours.h"
 #include "tests/support/test_main.h"
 
 #include <QFile>
@@ -11,14 +12,6 @@ QString picture(const QString &name)
     return QFINDTESTDATA(QStringLiteral("../../resources/") + name);
 }
 
-QSet<QRgb> coloursIn(const QImage &image, const QRect &area)
-{
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours;
-}
 } // namespace
 
 class PicturesTest : public QObject
