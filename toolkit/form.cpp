@@ -144,12 +144,7 @@ void TForm::finishLoading(const ScreenMetrics &screen)
 
 void TForm::applyFonts()
 {
-    if (property(FontHeightProperty).isValid()) {
-        QFont windowFont = font();
-        setFontHeight(windowFont, property(FontHeightProperty).toInt());
-        applyDesignFace(windowFont);
-        setFont(windowFont);
-    }
+    applyOwnFont(this); // the window font, which controls without a font of their own follow
     const QList<QWidget *> controls = findChildren<QWidget *>();
     for (QWidget *control : controls) {
         applyOwnFont(control);
