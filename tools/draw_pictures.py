@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's pictures into resources/ as XPM files.
 
-The pictures are small pixel drawings in the 16 classic desktop colours. The glyphs are drawn as
-character art below; their disabled twins, the check mark and the window icon are worked out from a
-few shapes. Run it from anywhere after changing a drawing; the XPM files it writes are what the
+The pictures are small pixel drawings, mostly in the 16 classic desktop colours. The glyphs are drawn
+as character art or worked out from a few shapes below, and their disabled twins from the glyphs; the
+logo is lettered from a small block alphabet. Run it from anywhere after changing a drawing; the XPM files it writes are what the
 program uses, and they stay readable and editable by hand too.
 """
 
@@ -14,6 +14,8 @@ PALETTE = {
     'k': '#000000', 'r': '#800000', 'g': '#008000', 'o': '#808000', 'n': '#000080', 'p': '#800080',
     't': '#008080', 's': '#C0C0C0', 'd': '#808080', 'R': '#FF0000', 'G': '#00FF00', 'Y': '#FFFF00',
     'B': '#0000FF', 'M': '#FF00FF', 'C': '#00FFFF', 'w': '#FFFFFF', ' ': 'None',
+    # Beyond the sixteen: the pale yellow of the book pages, and the logo's greens, teal and violets.
+    'P': '#FFFFC0', 'e': '#5FD3A0', 'f': '#2E8B57', 'h': '#0A4A48', 'l': '#D0B8FF', 'v': '#9860D0',
 }
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'resources')
@@ -243,6 +245,143 @@ def page_icon():
     return image
 
 
+def fill_polygon(image, points, colour):
+    """Fills the pixels whose centres lie inside the convex polygon `points` (clockwise on screen)."""
+    for y in range(len(image)):
+        for x in range(len(image[0])):
+            px, py = x + 0.5, y + 0.5
+            inside = True
+            for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+                if (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0) < 0:
+                    inside = False
+                    break
+            if inside:
+                image[y][x] = colour
+
+
+def draw_line(image, start, end, colour):
+    """A one-pixel line from `start` to `end`, both ends included."""
+    (x0, y0), (x1, y1) = start, end
+    steps = max(abs(x1 - x0), abs(y1 - y0))
+    for i in range(steps + 1):
+        # Halves round up, so that a slope of one half gives an even staircase.
+        x = math.floor(x0 + (x1 - x0) * i / steps + 0.5) if steps else x0
+        y = math.floor(y0 + (y1 - y0) * i / steps + 0.5) if steps else y0
+        image[y][x] = colour
+
+
+# An open book whose pale yellow pages curve up at their outer edges, grey page edges and a blue cover
+# beneath, and a large red question mark standing in the middle, its hook rising above the pages in a
+# pale yellow glow.
+ABOUT = [
+    '................',
+    '.....PPPPPP.....',
+    '....PRRRRRRP....',
+    '...PRRPPPPRRP...',
+    '...PRRP..PRRP...',
+    '....PP..PRRRP...',
+    '.......PRRRP....',
+    '.dd...PRRP...dd.',
+    'dPPdd..RR..ddPPd',
+    'dPPPPddRRddPPPPd',
+    'dPPPPPPddPPPPPPd',
+    'dPPPPPPRRPPPPPPd',
+    'dPPPPPPRRPPPPPPd',
+    'dsdsdsdddddsdsdd',
+    'BBBBBBBBBBBBBBBB',
+    '.nnnnnnnnnnnnnn.',
+]
+
+
+def book_from_above():
+    """The Help glyph: an open book lying at an angle, seen from above. A white rhombus of two pages
+    outlined in black, the black spine from its upper right to its lower left, striped page edges along
+    the lower right side and a thin blue cover band beneath."""
+    image = [['o'] * 16 for _ in range(16)]
+    # Long sides two across for one down, short sides one across for one down.
+    top, right, bottom, left = (7, 0), (15, 4), (8, 11), (0, 7)
+
+    def below(point, rows):
+        return point[0], point[1] + rows
+
+    # The cover under the lower left side, the leaves' edges under the lower right side, grey and
+    # white in turn, and the cover under those.
+    draw_line(image, below(left, 1), below(bottom, 1), 'B')
+    for rows, colour in ((1, 'd'), (2, 'w'), (3, 'd'), (4, 'B')):
+        draw_line(image, below(right, rows), below(bottom, rows), colour)
+    outline = [row[:] for row in image]
+    for a, b in ((top, right), (right, bottom), (bottom, left), (left, top)):
+        draw_line(outline, a, b, 'k')
+    for y, row in enumerate(outline):
+        xs = [x for x, c in enumerate(row) if c == 'k']
+        for x in range(min(xs, default=0), max(xs, default=-1) + 1):
+            image[y][x] = 'k' if row[x] == 'k' else 'w'
+    draw_line(image, (11, 2), (4, 9), 'k')  # the spine
+    return image
+
+
+LOGO_LETTERS = {
+    'O': ['.####.', '######', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '######', '.####.'],
+    'R': ['#####.', '######', '##..##', '##..##', '######', '#####.', '##.##.', '##.###', '##..##', '##..##'],
+    'V': ['##..##', '##..##', '##..##', '##..##', '##..##', '###.##', '.####.', '.####.', '..##..', '..##..'],
+    'A': ['.####.', '######', '##..##', '##..##', '######', '######', '##..##', '##..##', '##..##', '##..##'],
+    'N': ['##..##', '###.##', '###.##', '######', '######', '##.###', '##.###', '##..##', '##..##', '##..##'],
+    'T': ['######', '######', '..##..', '..##..', '..##..', '..##..', '..##..', '..##..', '..##..', '..##..'],
+}
+
+TAGLINE_LETTERS = {
+    'S': ['.######', '##.....', '##.....', '.#####.', '.....##', '.....##', '######.'],
+    'O': ['.#####.', '##...##', '##...##', '##...##', '##...##', '##...##', '.#####.'],
+    'F': ['#######', '##.....', '##.....', '######.', '##.....', '##.....', '##.....'],
+    'T': ['#######', '..###..', '..###..', '..###..', '..###..', '..###..', '..###..'],
+    'W': ['##...##', '##...##', '##...##', '##.#.##', '##.#.##', '#######', '.##.##.'],
+    'A': ['.#####.', '##...##', '##...##', '#######', '##...##', '##...##', '##...##'],
+    'R': ['######.', '##...##', '##...##', '######.', '##.##..', '##..##.', '##...##'],
+    'E': ['#######', '##.....', '##.....', '######.', '##.....', '##.....', '#######'],
+}
+
+
+def logo():
+    """The maker's logo, 100 x 38 on black: "ORVANTA" in heavy block capitals of mottled sea green
+    with a dark teal halo, and under it "SOFTWARE" in lavender and purple, lying on a floor that
+    recedes from the viewer: narrow at its top edge, wide at its bottom edge."""
+    width, height = 100, 38
+    image = [['k'] * width for _ in range(height)]
+
+    # The upper row: each letter cell 6 x 10 drawn 2 x 2, so 12 x 20, one letter every 14 pixels.
+    letters = set()
+    for i, name in enumerate('ORVANTA'):
+        for y, row in enumerate(LOGO_LETTERS[name]):
+            for x, c in enumerate(row):
+                if c == '#':
+                    for dy in (0, 1):
+                        for dx in (0, 1):
+                            letters.add((2 + 14 * i + 2 * x + dx, 1 + 2 * y + dy))
+    for x, y in letters:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if (x + dx, y + dy) not in letters:
+                    image[y + dy][x + dx] = 'h'
+    for x, y in letters:
+        image[y][x] = 'e' if (x + y) % 2 else 'f'
+
+    # The lower row: the tagline's 7 x 7 letters with one blank column between, drawn through a
+    # trapezoid, one pixel row for the far top row of the letters and two for each nearer one.
+    text = 'SOFTWARE'
+    flat = [''.join(TAGLINE_LETTERS[c][y] + '.' for c in text)[:-1] for y in range(7)]
+    flat_width = len(flat[0])
+    source_rows = [0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6]
+    row_top, top_width, bottom_width = 24, 76, 98
+    for j, source_y in enumerate(source_rows):
+        span = top_width + (bottom_width - top_width) * (j + 0.5) / len(source_rows)
+        start = (width - span) / 2
+        for x in range(width):
+            u = (x + 0.5 - start) / span
+            if 0 <= u < 1 and flat[source_y][int(u * flat_width)] == '#':
+                image[row_top + j][x] = 'l' if j < 7 else 'v'
+    return image
+
+
 def main():
     quit_normal = grid(QUIT, 'o')
     write_xpm('quit_glyph.xpm', 'quit_glyph_xpm', side_by_side(quit_normal, disabled_twin(quit_normal, 'o')))
@@ -255,6 +394,11 @@ def main():
     write_xpm('bbok.xpm', 'bbok_xpm', side_by_side(ok_normal, disabled_twin(ok_normal, 'o')))
     write_xpm('input_icon.xpm', 'input_icon_xpm', chip_icon())
     write_xpm('main_icon.xpm', 'main_icon_xpm', page_icon())
+    about_normal = grid(ABOUT, 'o')
+    write_xpm('about_glyph.xpm', 'about_glyph_xpm', side_by_side(about_normal, disabled_twin(about_normal, 'o')))
+    help_normal = book_from_above()
+    write_xpm('help_glyph.xpm', 'help_glyph_xpm', side_by_side(help_normal, disabled_twin(help_normal, 'o')))
+    write_xpm('logo.xpm', 'logo_xpm', logo())
 
 
 if __name__ == '__main__':

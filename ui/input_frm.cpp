@@ -1,6 +1,8 @@
 #include "input_frm.h"
 
+#include "about_box.h"
 #include "core/tag_composer.h"
+#include "help_frm.h"
 #include "output_frm.h"
 
 TInputFrm *InputFrm = nullptr;
@@ -8,6 +10,8 @@ TInputFrm *InputFrm = nullptr;
 namespace {
 constexpr TColor LightGreen = 0x0080FF80;
 constexpr TColor Rose = 0x008000FF;
+constexpr TColor LightYellow = 0x0080FFFF;
+constexpr TColor LightBlue = 0x00FF8080;
 
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
@@ -45,4 +49,35 @@ void TInputFrm::CreateMouseDown()
 void TInputFrm::CreateMouseUp()
 {
     Create->setDogEarColor(LightGreen);
+}
+
+void TInputFrm::AboutBtnClick()
+{
+    AboutBox->showWindow();
+}
+
+void TInputFrm::HelpBtnClick()
+{
+    HelpFrm->showWindow();
+}
+
+void TInputFrm::AboutBtnMouseDown()
+{
+    AboutBtn->setDogEarColor(LightBlue);
+}
+
+// About starts white and, from its first release on, stays light yellow.
+void TInputFrm::AboutBtnMouseUp()
+{
+    AboutBtn->setDogEarColor(LightYellow);
+}
+
+void TInputFrm::HelpBtnMouseDown()
+{
+    HelpBtn->setDogEarColor(clRed);
+}
+
+void TInputFrm::HelpBtnMouseUp()
+{
+    HelpBtn->setDogEarColor(LightYellow);
 }

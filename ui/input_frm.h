@@ -3,8 +3,8 @@
 #include "toolkit/form.h"
 #include "ui_input_frm.h"
 
-/// The input window, the main window: the five fields that go into the tags, "Create Code" and
-/// "Quit".
+/// The input window, the main window: the heading with the logo, product name and version, the five
+/// fields that go into the tags, "Create Code", "Quit", "About" and "Help".
 class TInputFrm : public TForm, public Ui::TInputFrm
 {
     Q_OBJECT
@@ -18,6 +18,14 @@ public Q_SLOTS:
     void QuitBtnClick();
     void CreateMouseDown();
     void CreateMouseUp();
+    /// Shows the about box; a visible one is only raised and activated.
+    void AboutBtnClick();
+    /// Shows the help window; a visible one is only raised and activated.
+    void HelpBtnClick();
+    void AboutBtnMouseDown();
+    void AboutBtnMouseUp();
+    void HelpBtnMouseDown();
+    void HelpBtnMouseUp();
 };
 
 extern TInputFrm *InputFrm;
