@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QString picture(const QString &name)
@@ -31,6 +34,8 @@ private Q_SLOTS:
         QTest::newRow("clip_glyph.xpm")
             << QStringLiteral("clip_glyph.xpm") << QSize(32, 16) << QColor(0, 128, 128);
         QTest::newRow("bbok.xpm") << QStringLiteral("bbok.xpm") << QSize(36, 18) << QColor(128, 128, 0);
+        QTest::newRow("about_glyph.xpm") << u"about_glyph.xpm"_s << QSize(32, 16) << QColor(128, 128, 0);
+        QTest::newRow("help_glyph.xpm") << u"help_glyph.xpm"_s << QSize(32, 16) << QColor(128, 128, 0);
     }
     void glyphsHaveTheirSizeAndTransparentColour()
     {
@@ -73,6 +78,41 @@ private Q_SLOTS:
         QVERIFY((coloursIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
     }
 
+    void logoIsOpaqueOnBlackInTwoRows()
+    {
+        const QImage image(picture(u"logo.xpm"_s));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), QSize(100, 38));
+        QVERIFY(!image.hasAlphaChannel());
+        const QSet<QRgb> colours = coloursIn(image);
+        QVERIFY(colours.size() <= 256);
+        for (const QRgb colour : colours)
+            QCOMPARE(qAlpha(colour), 255);
+        const QRgb black = qRgb(0, 0, 0);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 37), QPoint(99, 37)})
+            QCOMPARE(image.pixel(corner), black);
+
+        // The extent of the lettering in each pixel row.
+        auto lettered = [&](int y) {
+            int left = image.width(), right = -1;
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != black) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            return right - left + 1;
+        };
+        // The name runs across the whole width, the lower row lies on a floor receding from the viewer.
+        QVERIFY(lettered(10) >= 94);
+        int top = 23, bottom = 37;
+        while (top < bottom && lettered(top) <= 0)
+            ++top;
+        while (bottom > top && lettered(bottom) <= 0)
+            --bottom;
+        QVERIFY(bottom - top >= 8);
+        QVERIFY(lettered(top) + 10 < lettered(bottom));
+    }
+
     void iconsAreThirtyTwoSquareOnTransparency_data()
     {
         QTest::addColumn<QString>("file");
@@ -106,8 +146,9 @@ private Q_SLOTS:
         for (auto it = file.globalMatch(text); it.hasNext();)
             listed << it.next().captured(1);
         listed.sort();
-        QCOMPARE(listed, (QStringList{QStringLiteral("bbok.xpm"), QStringLiteral("clip_glyph.xpm"),
-                                      QStringLiteral("create_glyph.xpm"), QStringLiteral("input_icon.xpm"),
+        QCOMPARE(listed, (QStringList{u"about_glyph.xpm"_s, QStringLiteral("bbok.xpm"),
+                                      QStringLiteral("clip_glyph.xpm"), QStringLiteral("create_glyph.xpm"),
+                                      u"help_glyph.xpm"_s, QStringLiteral("input_icon.xpm"), u"logo.xpm"_s,
                                       QStringLiteral("main_icon.xpm"), QStringLiteral("quit_glyph.xpm")}));
         for (const QString &name : listed)
             QVERIFY2(!QImage(picture(name)).isNull(), qPrintable(name));
