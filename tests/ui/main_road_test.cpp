@@ -1,5 +1,7 @@
 #include "tests/support/test_main.h"
 #include "toolkit/message_box.h"
+#include "ui/about_box.h"
+#include "ui/help_frm.h"
 #include "ui/input_frm.h"
 #include "ui/output_frm.h"
 #include "ui/startup.h"
@@ -229,6 +231,18 @@ private Q_SLOTS:
         QTest::newRow("Close right") << "Quit" << right << true << 0xFFFFFF << 0xFFFFFF << 0x80FFFF;
         QTest::newRow("Close left outside") << "Quit" << left << false << 0xFFFFFF << 0xFFFFFF << 0x80FFFF;
         QTest::newRow("Close right outside") << "Quit" << right << false << 0xFFFFFF << 0xFFFFFF << 0xFFFFFF;
+        QTest::newRow("AboutBtn left") << "AboutBtn" << left << true << 0xFFFFFF << 0xFF8080 << 0x80FFFF;
+        QTest::newRow("AboutBtn right") << "AboutBtn" << right << true << 0xFFFFFF << 0xFF8080 << 0x80FFFF;
+        QTest::newRow("AboutBtn left outside")
+            << "AboutBtn" << left << false << 0xFFFFFF << 0xFF8080 << 0x80FFFF;
+        QTest::newRow("AboutBtn right outside")
+            << "AboutBtn" << right << false << 0xFFFFFF << 0xFF8080 << 0xFF8080;
+        QTest::newRow("HelpBtn left") << "HelpBtn" << left << true << 0x80FFFF << 0x0000FF << 0x80FFFF;
+        QTest::newRow("HelpBtn right") << "HelpBtn" << right << true << 0x80FFFF << 0x0000FF << 0x80FFFF;
+        QTest::newRow("HelpBtn left outside")
+            << "HelpBtn" << left << false << 0x80FFFF << 0x0000FF << 0x80FFFF;
+        QTest::newRow("HelpBtn right outside")
+            << "HelpBtn" << right << false << 0x80FFFF << 0x0000FF << 0x0000FF;
     }
     void dogEarColours()
     {
@@ -254,11 +268,14 @@ private Q_SLOTS:
         QTest::mouseRelease(target, which, {}, releaseInside ? inside : outside);
         QCOMPARE(target->dogEarColor(), TColor(afterRelease));
 
-        // Only a left release inside clicks: of these rows, only the one on Clear changes anything.
+        // Only a left release inside clicks: of these rows, only the one on Clear changes any text,
+        // and only those on About and Help show a window.
         QVERIFY(InputFrm->isVisible());
         QVERIFY(OutputFrm->isVisible());
-        const bool cleared = button == QStringLiteral("Clear") && which == Qt::LeftButton && releaseInside;
-        QCOMPARE(OutputFrm->OutMemo->text(), cleared ? QString() : text);
+        const bool clicked = which == Qt::LeftButton && releaseInside;
+        QCOMPARE(OutputFrm->OutMemo->text(), clicked && button == QStringLiteral("Clear") ? QString() : text);
+        QCOMPARE(AboutBox->isVisible(), clicked && button == QStringLiteral("AboutBtn"));
+        QCOMPARE(HelpFrm->isVisible(), clicked && button == QStringLiteral("HelpBtn"));
     }
 
     void clearEmptiesTheTextAndNothingElse()
@@ -289,9 +306,9 @@ private Q_SLOTS:
 
     void tabOrderOfTheInputWindow()
     {
-        const QList<QWidget *> expected{InputFrm->ContEdit, InputFrm->KeyEdit, InputFrm->QuitBtn,
-                                        InputFrm->Create,   InputFrm->Revisit, InputFrm->Copy,
-                                        InputFrm->TitleEdit};
+        const QList<QWidget *> expected{InputFrm->ContEdit, InputFrm->KeyEdit,  InputFrm->QuitBtn,
+                                        InputFrm->Create,   InputFrm->Revisit,  InputFrm->Copy,
+                                        InputFrm->HelpBtn,  InputFrm->AboutBtn, InputFrm->TitleEdit};
         for (QWidget *next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
