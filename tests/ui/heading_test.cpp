@@ -7,6 +7,8 @@
 #include "ui/input_frm.h"
 #include "ui/startup.h"
 
+#include <QScrollBar>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -239,6 +241,31 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QCOMPARE(window->pos(), QPoint(40, 50));
         QVERIFY(InputFrm->isVisible());
+    }
+
+    void helpWhileVisibleKeepsItsScrollCaretAndFocus()
+    {
+        openInputWindow();
+        QVERIFY(QTest::qWaitForWindowActive(InputFrm));
+        QTest::mouseClick(InputFrm->HelpBtn, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(HelpFrm));
+        TMemo *memo = HelpFrm->Memo1;
+        memo->setFocus();
+        QTextCursor caret = memo->textCursor();
+        caret.setPosition(120);
+        memo->setTextCursor(caret);
+        QScrollBar *scroll = memo->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum() / 2);
+        const int scrolled = scroll->value();
+        InputFrm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(InputFrm));
+
+        QTest::mouseClick(InputFrm->HelpBtn, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(HelpFrm));
+        QCOMPARE(scroll->value(), scrolled);
+        QCOMPARE(memo->textCursor().position(), 120);
+        QCOMPARE(QApplication::focusWidget(), memo);
     }
 };
 
