@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# "Help" and "About" on a real X server: each window shows, closes by its own button and by the
+# window manager's close, and comes back where the user moved it. Writes a picture of each of the four
+# windows into the given folder, for a person to look at.
+# Usage: side_windows_test.sh path/to/brisklet screenshot-folder
+set -euo pipefail
+brisklet=${1:?usage: $0 path/to/brisklet screenshot-folder}
+shots=${2:?usage: $0 path/to/brisklet screenshot-folder}
+source "$(dirname "$0")/x_session.sh"
+
+start_x_session
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+mkdir -p "$shots"
+
+"$brisklet" >"$e2e_dir/brisklet.log" 2>&1 &
+app=$!
+e2e_pids+=("$app")
+
+input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+
+# The place of window $1 on the screen, as "x y".
+place_of() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y"
+}
+
+# Clicks as click_at does, from elsewhere: a pointer already on the spot makes the synced move wait for
+# a motion that never comes.
+press() { # window x y
+    xdotool mousemove 0 0
+    click_at "$@"
+}
+
+gone() { # title
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
+}
+
+# Writes window $1 to $shots/$2.png once two captures in a row agree, so it is fully painted.
+screenshot() {
+    local previous="$e2e_dir/previous.xwd" current="$e2e_dir/current.xwd" tries=0
+    xdotool windowactivate --sync "$1"
+    xwd -silent -id "$1" >"$previous"
+    while :; do
+        sleep 0.1
+        xwd -silent -id "$1" >"$current"
+        cmp -s "$previous" "$current" && break
+        mv "$current" "$previous"
+        ((++tries < 50)) || fail "window $2 did not settle for its picture"
+    done
+    xwdtopnm <"$current" 2>/dev/null | pnmtopng >"$shots/$2.png" || fail "could not write $shots/$2.png"
+}
+
+# Places in the input window's client area (it is never scaled); the help window and the about box
+# keep their design sizes on a screen of 96 pixels per inch.
+about_at=(123 333)
+help_at=(202 333)
+create_at=(316 333)
+quit_at=(45 333)
+close_at=(186 307) # "Close" of the help window
+ok_at=(149 191)    # "OK" of the about box
+
+screenshot "$input" input
+
+# Help: shown, closed by "Close".
+press "$input" "${help_at[@]}"
+help=$(window_named "Help") || fail "Help did not show the help window"
+xdotool search --onlyvisible --name '^Brisklet - Input$' >/dev/null || fail "the input window went away"
+screenshot "$help" help
+press "$help" "${close_at[@]}"
+gone "Help" || fail "Close did not hide the help window"
+
+# About: shown, closed by "OK".
+press "$input" "${about_at[@]}"
+about=$(window_named "About") || fail "About did not show the about box"
+screenshot "$about" about
+press "$about" "${ok_at[@]}"
+gone "About" || fail "OK did not hide the about box"
+
+# Both closed by the window manager, as the user's close command does it.
+for name in Help About; do
+    [[ $name == Help ]] && at=("${help_at[@]}") || at=("${about_at[@]}")
+    press "$input" "${at[@]}"
+    window=$(window_named "$name") || fail "$name did not show its window again"
+    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+    gone "$name" || fail "the window manager's close did not hide the $name window"
+done
+
+# Moved, closed and shown again: it comes back where the user left it.
+press "$input" "${help_at[@]}"
+help=$(window_named "Help") || fail "Help did not show the help window again"
+first=$(place_of "$help")
+xdotool windowmove --sync "$help" 40 60
+moved=$(place_of "$help")
+[[ $moved != "$first" ]] || fail "the help window did not move (at $first)"
+press "$help" "${close_at[@]}"
+gone "Help" || fail "Close did not hide the moved help window"
+press "$input" "${help_at[@]}"
+help=$(window_named "Help") || fail "Help did not show the moved help window"
+again=$(place_of "$help")
+[[ $again == "$moved" ]] || fail "the help window came back at $again, not where it was moved to ($moved)"
+
+# Pressed again while visible: raised and activated where it is.
+xdotool windowactivate --sync "$input"
+press "$input" "${help_at[@]}"
+wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $help ]]" || fail "Help did not activate the visible help window"
+[[ $(place_of "$help") == "$moved" ]] || fail "Help moved the visible help window"
+
+press "$input" "${create_at[@]}"
+output=$(window_named "Brisklet") || fail "the output window did not appear"
+screenshot "$output" output
+
+press "$input" "${quit_at[@]}"
+wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+for name in input help about output; do
+    [[ -s $shots/$name.png ]] || fail "no picture of the $name window"
+done
+echo "PASS: side windows (pictures in $shots)"
