@@ -245,20 +245,6 @@ def page_icon():
     return image
 
 
-def fill_polygon(image, points, colour):
-    """Fills the pixels whose centres lie inside the convex polygon `points` (clockwise on screen)."""
-    for y in range(len(image)):
-        for x in range(len(image[0])):
-            px, py = x + 0.5, y + 0.5
-            inside = True
-            for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
-                if (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0) < 0:
-                    inside = False
-                    break
-            if inside:
-                image[y][x] = colour
-
-
 def draw_line(image, start, end, colour):
     """A one-pixel line from `start` to `end`, both ends included."""
     (x0, y0), (x1, y1) = start, end
@@ -320,6 +306,7 @@ def book_from_above():
     return image
 
 
+# The logo's heavy block capitals, each cell drawn two pixels square.
 LOGO_LETTERS = {
     'O': ['.####.', '######', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '######', '.####.'],
     'R': ['#####.', '######', '##..##', '##..##', '######', '#####.', '##.##.', '##.###', '##..##', '##..##'],
@@ -329,6 +316,7 @@ LOGO_LETTERS = {
     'T': ['######', '######', '..##..', '..##..', '..##..', '..##..', '..##..', '..##..', '..##..', '..##..'],
 }
 
+# The tagline's letters, before the perspective.
 TAGLINE_LETTERS = {
     'S': ['.######', '##.....', '##.....', '.#####.', '.....##', '.....##', '######.'],
     'O': ['.#####.', '##...##', '##...##', '##...##', '##...##', '##...##', '.#####.'],

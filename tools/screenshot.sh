@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png for the README: Brisklet on a private X server after "Create Code".
-# Needs, beyond what `make test` installs: x11-apps (xwd) and netpbm.
+# Needs what `make test` installs (xwd from x11-apps, netpbm among it).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 brisklet=${1:-$top/build/release/app/brisklet}
