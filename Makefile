@@ -5,7 +5,7 @@ PRESET ?= release
 BUILD := build/$(PRESET)
 BIN := $(BUILD)/app/brisklet
 
-.PHONY: run test build configure deps-run deps-test bench format asan clean
+.PHONY: run test build configure deps-run deps-test bench format asan install deb clean
 
 run: deps-run
 	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error brisklet needs a graphical desktop, and this session has none (DISPLAY is not set)))
@@ -38,8 +38,19 @@ bench: deps-test build
 	$(BUILD)/bench/brisklet_bench
 	$(BUILD)/bench/brisklet_startup_bench
 
+# Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package, in dist/.
+deb: deps-test build
+	rm -f $(BUILD)/package/*.deb
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
+	mkdir -p dist
+	cp $(BUILD)/package/*.deb dist/
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build
+	rm -rf build dist
