@@ -1,9 +1,41 @@
 #include "about_box.h"
 
+#include <QEvent>
+
 TAboutBox *AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // An auto-sized label keeps its left edge as it grows or shrinks; these keep their centre.
+    for (TCustomLabel *label : centredLabels()) {
+        centreOnPanel(label);
+        label->installEventFilter(this);
+    }
+}
+
+void TAboutBox::OKButtonClick()
+{
+    close();
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        centreOnPanel(static_cast<QWidget *>(watched));
+    return TForm::eventFilter(watched, event);
+}
+
+QList<TCustomLabel *> TAboutBox::centredLabels() const
+{
+    return {ProductName, Version, Copyright, Comments};
+}
+
+void TAboutBox::centreOnPanel(QWidget *label) const
+{
+    // Halves round up, as the design's own positions do.
+    const int left = (Panel1->width() - label->width() + 1) / 2;
+    if (left != label->x())
+        label->move(left, label->y());
 }

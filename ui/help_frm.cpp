@@ -1,9 +1,36 @@
 #include "help_frm.h"
 
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
 THelpFrm *HelpFrm = nullptr;
+
+namespace {
+// Kept as a plain file beside the pictures, so the text can be read and edited as it is shown.
+constexpr QStringView HelpTextFile = u":/help.txt";
+
+// The file's lines, each ended by a line break; the last one's break ends the file, not a line.
+QString helpText()
+{
+    QFile file(HelpTextFile.toString());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n'))
+        text.chop(text.endsWith(u"\r\n"_s) ? 2 : 1);
+    return text;
+}
+} // namespace
 
 THelpFrm::THelpFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
+    Memo1->setText(helpText());
     finishLoading();
+}
+
+void THelpFrm::Button1Click()
+{
+    close();
 }
