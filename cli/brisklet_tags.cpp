@@ -22,24 +22,27 @@ META elements named DESCRIPTION, KEYWORDS, REVISIT-AFTER and COPYRIGHT, in that
 order, each only when its field is given and not empty.
 
 Fields:
-  --title TEXT              the page's title
-  --description TEXT        a short description of the page's content
-  --keywords TEXT           the page's keywords, separated by commas
-  --revisit-after TEXT      how soon search engines should come back, e.g. "30 days"
-  --copyright TEXT          the copyright notice
-  --title-file PATH         read the title from a file; "-" reads standard input
-  --description-file PATH   read the description from a file, or "-"
-  --keywords-file PATH      read the keywords from a file, or "-"
-  --revisit-after-file PATH read the revisit time from a file, or "-"
-  --copyright-file PATH     read the copyright notice from a file, or "-"
+  --title TEXT                the page's title
+  --description TEXT          a short description of the page's content
+  --keywords TEXT             the page's keywords, separated by commas
+  --revisit-after TEXT        how soon search engines should come back,
+                              e.g. "30 days"
+  --copyright TEXT            the copyright notice
+  --title-file PATH           read the title from a file; "-" reads standard
+                              input
+  --description-file PATH     read the description from a file, or "-"
+  --keywords-file PATH        read the keywords from a file, or "-"
+  --revisit-after-file PATH   read the revisit time from a file, or "-"
+  --copyright-file PATH       read the copyright notice from a file, or "-"
 
 Output:
-  --input-limits            first cut each field to what the input window's edit
-                            holds: 50 characters for the revisit time, 219 for
-                            the others (a line break counts as one blank)
-  --crlf                    end each line with CR LF instead of LF
-  --help                    print this help and exit
-  --version                 print the version and exit
+  --input-limits              first cut each field to what the input window's
+                              edit holds: 50 characters for the revisit time,
+                              219 for the others (a line break counts as one
+                              blank), so the output is what the window gives
+  --crlf                      end each line with CR LF instead of LF
+  --help                      print this help and exit
+  --version                   print the version and exit
 
 Each value can also be given as --OPTION=VALUE. All text is UTF-8. A file holds
 the field's text; one line break (LF or CR LF) at its very end is dropped.
