@@ -5,7 +5,7 @@ PRESET ?= release
 BUILD := build/$(PRESET)
 BIN := $(BUILD)/app/brisklet
 
-.PHONY: run test build configure deps-run deps-test bench format asan clean
+.PHONY: run test build configure deps-run deps-test bench format asan install deb fuzz clean
 
 run: deps-run
 	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error brisklet needs a graphical desktop, and this session has none (DISPLAY is not set)))
@@ -15,6 +15,7 @@ run: deps-run
 
 test: deps-test build
 	ctest --preset $(PRESET)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 build: configure
 	cmake --build --preset $(PRESET)
@@ -38,8 +39,30 @@ bench: deps-test build
 	$(BUILD)/bench/brisklet_bench
 	$(BUILD)/bench/brisklet_startup_bench
 
+# Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package, in dist/.
+deb: deps-test build
+	rm -f $(BUILD)/package/*.deb
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
+	mkdir -p dist
+	cp $(BUILD)/package/*.deb dist/
+
+# Fuzzes the composer for FUZZ_SECONDS. New inputs go to build/fuzz/corpus; the committed seeds in
+# fuzz/corpus stay as they are. A breach leaves its input in build/fuzz/ and fails the target.
+FUZZ_SECONDS ?= 300
+
+fuzz: deps-test
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	mkdir -p build/fuzz/corpus
+	build/fuzz/fuzz/compose_tags_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/compose_tags.dict \
+		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build
+	rm -rf build dist

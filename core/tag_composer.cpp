@@ -77,6 +77,13 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
+// The characters that end a line somewhere text can travel: a text area or a browser's source view
+// shows each of them as a line break, so none may stay inside a tag line.
+constexpr bool isLineTerminator(char32_t cp)
+{
+    return cp == '\r' || cp == '\n' || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
+}
+
 // All templates are ASCII, so their byte counts are their character counts.
 struct Template
 {
@@ -98,7 +105,7 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
 
     while (!text.empty()) {
         char32_t cp = takeCodePoint(text);
-        if (cp == '\r' || cp == '\n') {
+        if (isLineTerminator(cp)) {
             if (cp == '\r' && !text.empty() && text.front() == '\n')
                 text.remove_prefix(1);
             cp = ' ';

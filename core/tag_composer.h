@@ -23,8 +23,10 @@ inline constexpr std::size_t MaxTagLineLength = 255;
 /// leaving out each empty field. Each line is valid UTF-8 of at most MaxTagLineLength characters,
 /// with no line terminator, and always ends in its element's complete closing text: a field too long
 /// for the bound has its text cut, never the element. Inside the title `<` is written `&lt;`, inside
-/// a CONTENT attribute `"` is written `&quot;`; a line break in a field becomes one blank, and an
-/// invalid UTF-8 byte becomes U+FFFD.
+/// a CONTENT attribute `"` is written `&quot;`. Each line terminator in a field (CR, LF, CR LF taken
+/// together, NEL U+0085, LINE SEPARATOR U+2028, PARAGRAPH SEPARATOR U+2029) becomes one blank, and an
+/// ill-formed UTF-8 sequence becomes one U+FFFD; both count as one character against the bound. An entity is
+/// never cut: when it does not fit whole, the text ends before it.
 std::vector<std::string> ComposeTags(const TagFields &fields);
 
 } // namespace brisklet

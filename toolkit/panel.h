@@ -49,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    /// Draws `bevel` along the inside of `rect` and returns what is left inside it.
+    // Draws `bevel` along the inside of `rect` and returns what is left inside it.
     QRect paintBevel(QPainter &painter, const QRect &rect, TPanelBevel bevel) const;
 
     TPanelBevel m_bevelOuter = bvRaised;

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation)
-test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils x11-apps netpbm)
+test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils desktop-file-utils appstream dpkg-dev
+      clang libclang-rt-14-dev x11-apps netpbm)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;

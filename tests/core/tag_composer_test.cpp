@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ std::string repeat(const std::string &piece, int times)
 const std::string Eacute = "\xC3\xA9";          // é, two bytes
 const std::string Grin = "\xF0\x9F\x98\x80";    // 😀, four bytes
 const std::string Replacement = "\xEF\xBF\xBD"; // U+FFFD
+const std::string Nel = "\xC2\x85";             // U+0085 NEXT LINE
+const std::string LineSep = "\xE2\x80\xA8";     // U+2028
+const std::string ParaSep = "\xE2\x80\xA9";     // U+2029
 
 TagFields title(std::string t)
 {
@@ -77,6 +82,27 @@ const std::vector<Case> &cases()
         {"each_line_break_one_blank", title("a\r\nb\nc\rd"), {"<TITLE>a b c d</TITLE>"}},
         {"lf_then_cr_is_two_breaks", title("a\n\rb"), {"<TITLE>a  b</TITLE>"}},
         {"line_break_alone_is_filled", description("\r\n"), {Desc + " " + End}},
+        {"next_line_one_blank", title("a" + Nel + "b"), {"<TITLE>a b</TITLE>"}},
+        {"line_separator_one_blank", title("one" + LineSep + "two"), {"<TITLE>one two</TITLE>"}},
+        {"paragraph_separator_in_meta", description("one" + ParaSep + "two"), {Desc + "one two" + End}},
+        {"every_terminator_in_a_row",
+         {"", "", "", "", "a\r\n\n\r" + Nel + LineSep + ParaSep + "b"},
+         {Copy + "a      b" + End}},
+        {"only_cr_lf_pairs_up", title("a" + Nel + "\n\r" + LineSep + "\nb"), {"<TITLE>a     b</TITLE>"}},
+        {"line_separator_alone_is_filled", description(LineSep), {Desc + " " + End}},
+        {"neighbours_of_separators_kept",
+         title("\xE2\x80\xA7\xE2\x80\xAA\xC2\x84\xC2\x86"),
+         {"<TITLE>\xE2\x80\xA7\xE2\x80\xAA\xC2\x84\xC2\x86</TITLE>"}},
+        {"lone_next_line_byte_is_invalid",
+         title("a\x85"
+               "b"),
+         {"<TITLE>a" + Replacement + "b</TITLE>"}},
+        {"cr_lf_counts_one_at_bound",
+         title(std::string(239, 'a') + "\r\nb"),
+         {"<TITLE>" + std::string(239, 'a') + " </TITLE>"}},
+        {"paragraph_separator_counts_one_at_bound",
+         description(std::string(218, 'd') + ParaSep + "xy"),
+         {Desc + std::string(218, 'd') + " " + End}},
 
         // The 255-character bound cuts the text, never the element.
         {"description_at_input_limit",
@@ -123,6 +149,12 @@ const std::vector<Case> &cases()
     return table;
 }
 
+// Lets test listings and failure messages show a row by its name rather than as a dump of its bytes.
+void PrintTo(const Case &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class ComposeTagsTest : public testing::TestWithParam<Case>
 {
 };
@@ -133,7 +165,7 @@ TEST_P(ComposeTagsTest, GivesExpectedLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeTagsTest, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case> &row) { return row.param.name; });
 
 std::size_t codePoints(const std::string &utf8)
 {

@@ -145,8 +145,6 @@ private Q_SLOTS:
         const QRegularExpression file(QStringLiteral("<file>([^<]+)</file>"));
         for (auto it = file.globalMatch(text); it.hasNext();)
             listed << it.next().captured(1);
-        // The help text lives in the same list; it is no picture.
-        listed.removeAll(u"help.txt"_s);
         listed.sort();
         QCOMPARE(listed, (QStringList{u"about_glyph.xpm"_s, QStringLiteral("bbok.xpm"),
                                       QStringLiteral("clip_glyph.xpm"), QStringLiteral("create_glyph.xpm"),

@@ -100,6 +100,18 @@ private Q_SLOTS:
             QVERIFY2(centredOnThePanel(label), qPrintable(label->objectName()));
     }
 
+    // What the reader sees: the one-line texts stand in the middle, in a fixed-width label too.
+    void oneLineTextsAreCentredOnThePanel()
+    {
+        const QImage image = rendered(AboutBox->Panel1);
+        const int middle = AboutBox->Panel1->width() / 2;
+        for (const TCustomLabel *label : {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright}) {
+            const QRect ink =
+                boxOf(image, label->geometry(), [](const QColor &c) { return qGray(c.rgb()) < 128; });
+            QVERIFY2(qAbs(ink.left() + ink.right() + 1 - 2 * middle) <= 3, qPrintable(label->objectName()));
+        }
+    }
+
     void labelsStayCentredWhenTheirTextChanges_data()
     {
         QTest::addColumn<QString>("label");

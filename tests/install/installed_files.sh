@@ -1,0 +1,79 @@
+# Shared by the install and package tests: what an installed Brisklet consists of, and the checks
+# every installed tree must pass. Source it; the caller sets `set -euo pipefail`.
+
+app_id=com.example.orvanta.Brisklet
+icon_sizes=(16 22 24 32 48 64 128 256)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The files below the prefix, one a line, sorted. $1 is 1 when brisklet-tags was built.
+expected_files() {
+    {
+        echo bin/brisklet
+        echo "share/applications/$app_id.desktop"
+        echo "share/metainfo/$app_id.metainfo.xml"
+        for size in "${icon_sizes[@]}"; do
+            echo "share/icons/hicolor/${size}x$size/apps/$app_id.png"
+        done
+        if [[ $1 == 1 ]]; then
+            echo bin/brisklet-tags
+            echo share/man/man1/brisklet-tags.1
+        fi
+    } | LC_ALL=C sort
+}
+
+# The file list on standard input, sorted, a man page counted the same compressed or not.
+normalized_files() {
+    sed 's|^\(share/man/.*\)\.gz$|\1|' | LC_ALL=C sort
+}
+
+# The width and height of a PNG file, from its header.
+png_size() {
+    [[ $(od -An -tx1 -N8 "$1" | tr -d ' \n') == 89504e470d0a1a0a ]] || return 1
+    local w h
+    w=$(od -An -tu4 --endian=big -j16 -N4 "$1" | tr -d ' ')
+    h=$(od -An -tu4 --endian=big -j20 -N4 "$1" | tr -d ' ')
+    echo "${w}x$h"
+}
+
+# Checks the tree installed at $1 (the prefix as it lies on disk); $2 is 1 when brisklet-tags was built.
+check_installed_tree() {
+    local root=$1 has_tags=$2 actual expected
+    [[ -d $root ]] || fail "nothing was installed into $root"
+    actual=$(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | normalized_files)
+    expected=$(expected_files "$has_tags")
+    if [[ $actual != "$expected" ]]; then
+        diff <(echo "$expected") <(echo "$actual") >&2 || true
+        fail "the installed files differ from the list above (< expected, > installed)"
+    fi
+
+    [[ -x $root/bin/brisklet ]] || fail "bin/brisklet is not executable"
+    [[ $has_tags != 1 || -x $root/bin/brisklet-tags ]] || fail "bin/brisklet-tags is not executable"
+    local data
+    for data in "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"; do
+        [[ ! -x $root/$data ]] || fail "$data is executable"
+    done
+
+    local size icon
+    for size in "${icon_sizes[@]}"; do
+        icon=$root/share/icons/hicolor/${size}x$size/apps/$app_id.png
+        [[ $(png_size "$icon") == "${size}x$size" ]] || fail "$icon is not a ${size}x$size PNG picture"
+    done
+
+    local desktop=$root/share/applications/$app_id.desktop
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+    grep -qx 'Exec=brisklet' "$desktop" || fail "the desktop entry does not start brisklet"
+    grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the installed icon"
+
+    local metainfo=$root/share/metainfo/$app_id.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+        fail "the metainfo does not launch the installed desktop entry"
+    grep -q '<release version="1.4" date="1998-05-14"' "$metainfo" || fail "the metainfo lacks the release 1.4"
+    if [[ $has_tags == 1 ]]; then
+        grep -q '<binary>brisklet-tags</binary>' "$metainfo" || fail "the metainfo does not name brisklet-tags"
+    fi
+}
