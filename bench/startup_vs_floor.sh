@@ -64,10 +64,11 @@ fi
 # One measured start: appends "paint_ms map_ms peak_kib" to OUT. A start whose window did not show is
 # tried once more, since a single start can lose to something else on the machine; a second failure
 # is the program's. Anything else (no display, the timer interrupted) ends the row at once.
+retried=0
 measure() {
     local name=$1 title=$2 program=$3 out=$4
-    local attempt status
-    for attempt in 1 2; do
+    local status
+    for _ in 1 2; do
         "$first_paint" "$title" "$program" >"$work/line" 2>"$work/err"
         status=$?
         if [[ $status -eq 0 ]]; then
@@ -75,6 +76,7 @@ measure() {
             return 0
         fi
         [[ $status -eq 1 ]] || break
+        retried=$((retried + 1))
     done
     if [[ $status -gt 128 ]]; then
         return 1
@@ -119,3 +121,6 @@ paste -d ' ' "$work/brisklet" "$work/floor" | awk -v runs="$runs" '
         row(3, 1024)
         printf "  peak memory:                  brisklet %.1f MiB, floor %.1f MiB, ratio %.2f\n", brisklet, floor, ratio
     }'
+if [[ $retried -gt 0 ]]; then
+    echo "  ($retried of the starts did not show their window at the first attempt and were run again)"
+fi
