@@ -38,6 +38,7 @@ asan:
 bench: deps-test build
 	$(BUILD)/bench/brisklet_bench
 	$(BUILD)/bench/brisklet_startup_bench
+	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
 install: build
