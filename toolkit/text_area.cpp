@@ -121,9 +121,9 @@ void TMemo::changeEvent(QEvent *event)
 
 QMimeData *TMemo::createMimeDataFromSelection() const
 {
-    auto *data = new QMimeData;
-    data->setText(withCrLf(textCursor().selectedText()));
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(withCrLf(textCursor().selectedText()));
+    return mime;
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData *source) const

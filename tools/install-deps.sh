@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation)
-test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils)
+test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;

@@ -133,7 +133,7 @@ TEST_P(ComposeTagsTest, GivesExpectedLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComposeTagsTest, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case> &row) { return row.param.name; });
 
 std::size_t codePoints(const std::string &utf8)
 {

@@ -109,8 +109,8 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QVariant, expected);
         TBitBtn button;
-        QVERIFY(button.setProperty(name.toLatin1(), value));
-        QCOMPARE(button.property(name.toLatin1()), expected);
+        QVERIFY(button.setProperty(name.toLatin1().constData(), value));
+        QCOMPARE(button.property(name.toLatin1().constData()), expected);
     }
 
     void spacePressesTheButton()

@@ -127,10 +127,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QVariant, value);
         TWin95Button button;
-        const QByteArray key = name.toLatin1();
-        QVERIFY(button.metaObject()->indexOfProperty(key) >= 0);
-        QVERIFY(button.setProperty(key, value));
-        QCOMPARE(button.property(key), value);
+        const QByteArray key = name.toLatin1().constData();
+        QVERIFY(button.metaObject()->indexOfProperty(key.constData()) >= 0);
+        QVERIFY(button.setProperty(key.constData(), value));
+        QCOMPARE(button.property(key.constData()), value);
     }
 
     void glyphIsReachableByName()
@@ -161,8 +161,8 @@ private Q_SLOTS:
         QFETCH(int, written);
         QFETCH(int, stored);
         TWin95Button button;
-        button.setProperty(name.toLatin1(), written);
-        QCOMPARE(button.property(name.toLatin1()).toInt(), stored);
+        button.setProperty(name.toLatin1().constData(), written);
+        QCOMPARE(button.property(name.toLatin1().constData()).toInt(), stored);
     }
 
     void equalWriteDoesNotRepaint_data()
@@ -183,18 +183,18 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         Host host;
         QVERIFY(host.show());
-        const QByteArray key = name.toLatin1();
+        const QByteArray key = name.toLatin1().constData();
 
         // A new value repaints within the same round of events the no-op check waits for...
         int before = host.button.paints;
-        host.button.setProperty(key, value);
+        host.button.setProperty(key.constData(), value);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QVERIFY(host.button.paints > before);
 
         // ...and the same value again does not.
         before = host.button.paints;
-        host.button.setProperty(key, value);
+        host.button.setProperty(key.constData(), value);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(host.button.paints, before);

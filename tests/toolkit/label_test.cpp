@@ -121,13 +121,13 @@ private Q_SLOTS:
             stage.paintsFor([&] { QVERIFY(stage.label->setProperty(property.constData(), value)); });
         QVERIFY(paints);
         QCOMPARE(*paints > 0, repaints);
-        const QMetaProperty meta =
-            stage.label->metaObject()->property(stage.label->metaObject()->indexOfProperty(property));
+        const QMetaProperty meta = stage.label->metaObject()->property(
+            stage.label->metaObject()->indexOfProperty(property.constData()));
         if (meta.isEnumType())
-            QCOMPARE(stage.label->property(property).toInt(),
-                     meta.enumerator().keyToValue(value.toByteArray()));
+            QCOMPARE(stage.label->property(property.constData()).toInt(),
+                     meta.enumerator().keyToValue(value.toByteArray().constData()));
         else
-            QCOMPARE(stage.label->property(property), value);
+            QCOMPARE(stage.label->property(property.constData()), value);
     }
 
     void autoSizeFitsTheCaption_data()
