@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-TDRLabel::TDRLabel(QWidget *owner) : TCustomLabel(owner)
+TDRLabel::TDRLabel(QWidget *parent) : TCustomLabel(parent)
 {
     m_deep = 1;
     m_savedColor = fontColor();
@@ -111,13 +111,13 @@ void TDRLabel::paintEvent(QPaintEvent *)
     const QString text = drawnCaption();
     const TColor textColor = fontColor();
 
-    paintBackground(painter);
-    paintFrame(painter);
-    paintShadow(painter, text, flags);
-    paintCaption(painter, text, flags, isEnabled() ? textColor : clGrayText);
+    drawBackground(painter);
+    drawFrame(painter);
+    drawShadow(painter, text, flags);
+    drawCaption(painter, text, flags, isEnabled() ? textColor : clGrayText);
 }
 
-void TDRLabel::paintFrame(QPainter &painter) const
+void TDRLabel::drawFrame(QPainter &painter) const
 {
     TColor first = clWindowFrame;
     TColor second = clWindowFrame;
@@ -141,9 +141,9 @@ void TDRLabel::paintFrame(QPainter &painter) const
     const int h = height();
     const QColor light = resolveColor(first, palette());
     const QColor dark = resolveColor(second, palette());
-    auto line = [&](const QRect &pixels, const QColor &colour) {
+    auto line = [&](const QRect &pixels, const QColor &color) {
         if (!pixels.isEmpty()) // a label too small for a frame shows none
-            painter.fillRect(pixels, colour);
+            painter.fillRect(pixels, color);
     };
     line(QRect(0, 0, 1, h - 2), light);
     line(QRect(0, 0, w - 2, 1), light);
@@ -151,18 +151,18 @@ void TDRLabel::paintFrame(QPainter &painter) const
     line(QRect(0, h - 2, w - 1, 1), dark);
 }
 
-void TDRLabel::paintShadow(QPainter &painter, const QString &text, unsigned flags) const
+void TDRLabel::drawShadow(QPainter &painter, const QString &text, unsigned flags) const
 {
     if (!m_ctl3D || fontColor() == color())
         return;
     // The same size as the label, so the lines break and align exactly as the caption's do.
-    paintText(painter, rect().translated(m_deep, m_deep), text, flags, m_shadowColor);
+    drawColoredText(painter, rect().translated(m_deep, m_deep), text, flags, m_shadowColor);
 }
 
-void TDRLabel::paintCaption(QPainter &painter, const QString &text, unsigned flags, TColor color) const
+void TDRLabel::drawCaption(QPainter &painter, const QString &text, unsigned flags, TColor color) const
 {
     // Tested with the real font colour, so a disabled label hides in the blink phase too.
     if (fontColor() == this->color())
         return;
-    paintText(painter, rect(), text, flags, color);
+    drawColoredText(painter, rect(), text, flags, color);
 }

@@ -1,15 +1,13 @@
 #include "form.h"
 
-#include "application.h"
 #include "colors.h"
 #include "fonts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QScreen>
-#include <cstdlib>
+#include <QPointer>
 
 namespace {
 
@@ -88,16 +86,15 @@ void scaleControls(QWidget *parent, int num, int den)
     }
 }
 
-} // namespace
-
-int mulDivRound(int value, int numerator, int denominator)
+// The main window, as Qt's windows carry their own quit rule: the first one created. Once it is
+// destroyed, the next window created takes its place.
+QPointer<TForm> &mainWindow()
 {
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = std::llabs(denominator) / 2;
-    const bool negative = (product < 0) != (denominator < 0);
-    const long long magnitude = (std::llabs(product) + half) / std::llabs(denominator);
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    static QPointer<TForm> form;
+    return form;
 }
+
+} // namespace
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -107,14 +104,18 @@ TForm::TForm(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    if (TApplication *app = TApplication::instance())
-        app->registerForm(this);
+    if (!mainWindow())
+        mainWindow() = this;
 }
 
 bool TForm::isMainForm() const
 {
-    const TApplication *app = TApplication::instance();
-    return app && app->mainForm() == this;
+    return mainForm() == this;
+}
+
+TForm *TForm::mainForm()
+{
+    return mainWindow();
 }
 
 void TForm::showWindow()
@@ -126,8 +127,7 @@ void TForm::showWindow()
 
 void TForm::finishLoading()
 {
-    const TApplication *app = TApplication::instance();
-    finishLoading(app ? app->screenMetrics() : ScreenMetrics{96, measureTextHeight});
+    finishLoading(screenMetrics());
 }
 
 void TForm::finishLoading(const ScreenMetrics &screen)
@@ -177,7 +177,7 @@ void TForm::setVisible(bool visible)
 {
     if (visible && !m_shown) {
         m_shown = true;
-        m_centring.centre();
+        m_centering.center();
     }
     QWidget::setVisible(visible);
 }

@@ -23,12 +23,12 @@ QPixmap testGlyph(int images = 1)
 }
 
 // The bounding box of the pixels of `colour`.
-QRect boxOf(const QImage &image, const QColor &colour)
+QRect boxOf(const QImage &image, const QColor &color)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == colour)
+            if (image.pixelColor(x, y) == color)
                 box |= QRect(x, y, 1, 1);
     return box;
 }

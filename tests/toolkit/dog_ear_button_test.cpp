@@ -65,7 +65,7 @@ struct Host
         return image;
     }
 
-    QPoint centre() const { return button.rect().center(); }
+    QPoint center() const { return button.rect().center(); }
 };
 
 QStringList events(std::initializer_list<const char *> names)
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(host.button.paints, before);
     }
 
-    void newDogEarColourRepaintsAtOnce()
+    void newDogEarColorRepaintsAtOnce()
     {
         Host host;
         host.button.setDogEar(true);
@@ -252,7 +252,7 @@ private Q_SLOTS:
         host.button.setFocusPolicy(Qt::NoFocus); // no focus rectangle in the picture
         QVERIFY(host.show());
         if (pressed)
-            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         QCOMPARE(host.button.isDown(), pressed);
         QCOMPARE(host.render().pixelColor(pixel), expected);
     }
@@ -292,7 +292,7 @@ private Q_SLOTS:
         host.button.setDogEarColor(LightGreen);
         QVERIFY(host.show());
         if (pressed)
-            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         const QImage image = host.render();
         const QColor outline = pressed ? Face : Shadow;
 
@@ -354,20 +354,20 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(20, 25) == Frame || image.pixelColor(21, 25) == Frame, true);
     }
 
-    void glyphAndCaptionAreCentredTogetherAndShiftWhenPressed_data()
+    void glyphAndCaptionAreCenteredTogetherAndShiftWhenPressed_data()
     {
         QTest::addColumn<bool>("pressed");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QColor>("glyphColour");
+        QTest::addColumn<QColor>("glyphColor");
         QTest::newRow("raised") << false << true << QColor(Qt::red);
         QTest::newRow("pressed") << true << true << QColor(Qt::red);
         QTest::newRow("disabled shows the second image") << false << false << QColor(Qt::blue);
     }
-    void glyphAndCaptionAreCentredTogetherAndShiftWhenPressed()
+    void glyphAndCaptionAreCenteredTogetherAndShiftWhenPressed()
     {
         QFETCH(bool, pressed);
         QFETCH(bool, enabled);
-        QFETCH(QColor, glyphColour);
+        QFETCH(QColor, glyphColor);
         Host host(QSize(140, 27));
         host.button.setFocusPolicy(Qt::NoFocus);
         // Two 16 x 16 images, red and blue, whose olive bottom-left pixel is transparent.
@@ -384,17 +384,17 @@ private Q_SLOTS:
         host.button.setEnabled(enabled);
         QVERIFY(host.show());
         if (pressed)
-            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         const QImage image = host.render();
 
         const int captionWidth = QFontMetrics(host.button.font()).horizontalAdvance(host.button.caption());
         const QPoint glyphAt = QPoint((140 - (16 + 4 + captionWidth)) / 2, 27 / 2 - 16 / 2) +
                                (pressed ? QPoint(1, 1) : QPoint(0, 0));
-        QCOMPARE(image.pixelColor(glyphAt), glyphColour);
-        QCOMPARE(image.pixelColor(glyphAt + QPoint(15, 14)), glyphColour);
-        QVERIFY(image.pixelColor(glyphAt + QPoint(-1, 0)) != glyphColour);
-        QVERIFY(image.pixelColor(glyphAt + QPoint(0, -1)) != glyphColour);
-        QVERIFY(image.pixelColor(glyphAt + QPoint(16, 0)) != glyphColour);
+        QCOMPARE(image.pixelColor(glyphAt), glyphColor);
+        QCOMPARE(image.pixelColor(glyphAt + QPoint(15, 14)), glyphColor);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(-1, 0)) != glyphColor);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(0, -1)) != glyphColor);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(16, 0)) != glyphColor);
         QCOMPARE(image.pixelColor(glyphAt + QPoint(0, 15)), Face); // the transparent pixel
 
         // The caption's ink lies right of the 4-pixel gap.
@@ -437,10 +437,10 @@ private Q_SLOTS:
         QVERIFY(other->hasFocus());
 
         const auto button = Qt::MouseButton(mouseButton);
-        QTest::mousePress(&host.button, button, {}, host.centre());
+        QTest::mousePress(&host.button, button, {}, host.center());
         QCOMPARE(host.button.hasFocus(), focused);
         const QPoint outside(host.button.width() + 40, 5); // in the window, right of the button
-        QTest::mouseRelease(&host.button, button, {}, releaseInside ? host.centre() : outside);
+        QTest::mouseRelease(&host.button, button, {}, releaseInside ? host.center() : outside);
         QCOMPARE(host.log, expected);
         QVERIFY(!host.button.isDown());
     }
@@ -460,7 +460,7 @@ private Q_SLOTS:
             paintsInHandler = host.button.paints - paintsBefore;
             downWhileHandling = host.button.isDown();
         });
-        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         QCOMPARE(paintsInHandler, 1);
         QVERIFY(!downWhileHandling);
         QVERIFY(host.button.isDown());
@@ -471,13 +471,13 @@ private Q_SLOTS:
         Host host;
         QVERIFY(host.show());
         const QPoint outside(host.button.width() + 40, 5);
-        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         QVERIFY(host.button.isDown());
         QTest::mouseMove(&host.button, outside);
         QVERIFY(!host.button.isDown());
-        QTest::mouseMove(&host.button, host.centre());
+        QTest::mouseMove(&host.button, host.center());
         QVERIFY(host.button.isDown());
-        QTest::mouseRelease(&host.button, Qt::LeftButton, {}, host.centre());
+        QTest::mouseRelease(&host.button, Qt::LeftButton, {}, host.center());
         QCOMPARE(host.log, events({"down+focus", "up", "click"}));
     }
 

@@ -77,7 +77,7 @@ class FormTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void centredPositionDropsFractionsAndNegatives_data()
+    void centeredPositionDropsFractionsAndNegatives_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QSize>("window");
@@ -89,12 +89,12 @@ private Q_SLOTS:
         QTest::newRow("wider than screen") << QSize(640, 480) << QSize(701, 100) << QPoint(0, 190);
         QTest::newRow("taller than screen") << QSize(640, 480) << QSize(100, 999) << QPoint(270, 0);
     }
-    void centredPositionDropsFractionsAndNegatives()
+    void centeredPositionDropsFractionsAndNegatives()
     {
         QFETCH(QSize, screen);
         QFETCH(QSize, window);
         QFETCH(QPoint, expected);
-        QCOMPARE(centredPosition(screen, window), expected);
+        QCOMPARE(centeredPosition(screen, window), expected);
     }
 
     void mulDivRoundsHalvesAwayFromZero_data()
@@ -118,14 +118,14 @@ private Q_SLOTS:
         QCOMPARE(mulDivRound(value, num, den), expected);
     }
 
-    void firstShowingCentresOnScreen()
+    void firstShowingCentersOnScreen()
     {
         MainAndOther forms;
         forms.other.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&forms.other));
         const QRect area = screenArea(forms.other);
         QCOMPARE(forms.other.frameGeometry().topLeft(),
-                 area.topLeft() + centredPosition(area.size(), forms.other.frameGeometry().size()));
+                 area.topLeft() + centeredPosition(area.size(), forms.other.frameGeometry().size()));
     }
 
     void showingAgainNeitherMovesNorResets()

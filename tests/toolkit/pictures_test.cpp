@@ -1,4 +1,4 @@
-#include "tests/support/image_colours.h"
+#include "tests/support/image_colors.h"
 #include "tests/support/test_main.h"
 
 #include <QFile>
@@ -19,7 +19,7 @@ class PicturesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void glyphsHaveTheirSizeAndTransparentColour_data()
+    void glyphsHaveTheirSizeAndTransparentColor_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
@@ -32,7 +32,7 @@ private Q_SLOTS:
             << QStringLiteral("clip_glyph.xpm") << QSize(32, 16) << QColor(0, 128, 128);
         QTest::newRow("bbok.xpm") << QStringLiteral("bbok.xpm") << QSize(36, 18) << QColor(128, 128, 0);
     }
-    void glyphsHaveTheirSizeAndTransparentColour()
+    void glyphsHaveTheirSizeAndTransparentColor()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
@@ -46,15 +46,15 @@ private Q_SLOTS:
         // half is drawn in dark grey and white alone.
         const int half = size.width() / 2;
         QCOMPARE(image.pixelColor(half, size.height() - 1), transparent);
-        const QSet<QRgb> disabled = coloursIn(image, QRect(half, 0, half, size.height()));
+        const QSet<QRgb> disabled = colorsIn(image, QRect(half, 0, half, size.height()));
         const QSet<QRgb> allowed{transparent.rgb(), qRgb(128, 128, 128), qRgb(255, 255, 255)};
         QVERIFY(disabled.contains(qRgb(128, 128, 128)));
         QVERIFY(disabled.contains(qRgb(255, 255, 255)));
         QVERIFY((disabled - allowed).isEmpty());
-        QVERIFY(coloursIn(image, image.rect()).size() <= 16);
+        QVERIFY(colorsIn(image, image.rect()).size() <= 16);
     }
 
-    void checkMarkStaysInItsBoxAndColours()
+    void checkMarkStaysInItsBoxAndColors()
     {
         const QImage image(picture(QStringLiteral("bbok.xpm")));
         QVERIFY(!image.isNull());
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(mark.bottom(), 15); // the bottom vertex
         QVERIFY(mark.left() <= 2);   // the short arm's end
         const QSet<QRgb> allowed{olive, qRgb(0, 128, 0), qRgb(0, 255, 0), qRgb(0, 0, 128)};
-        QVERIFY((coloursIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
+        QVERIFY((colorsIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
     }
 
     void iconsAreThirtyTwoSquareOnTransparency_data()
@@ -91,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(image.hasAlphaChannel());
         for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
             QCOMPARE(qAlpha(image.pixel(corner)), 0);
-        QVERIFY(coloursIn(image, image.rect()).size() <= 16);
-        QVERIFY(coloursIn(image, image.rect()).contains(telltale));
+        QVERIFY(colorsIn(image, image.rect()).size() <= 16);
+        QVERIFY(colorsIn(image, image.rect()).contains(telltale));
     }
 
     void resourceFileListsEveryPicture()

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(OutputFrm->Quit->dogEarColor(), TColor(0x00FFFFFF)); // the frame's close is no press
     }
 
-    void dogEarColours_data()
+    void dogEarColors_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("mouseButton");
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QTest::newRow("Close left outside") << "Quit" << left << false << 0xFFFFFF << 0xFFFFFF << 0x80FFFF;
         QTest::newRow("Close right outside") << "Quit" << right << false << 0xFFFFFF << 0xFFFFFF << 0xFFFFFF;
     }
-    void dogEarColours()
+    void dogEarColors()
     {
         QFETCH(QString, button);
         QFETCH(int, mouseButton);
