@@ -2,14 +2,12 @@
 
 #include "colors.h"
 #include "glyph.h"
+#include "resources/pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <algorithm>
-
-// The OK kind's check mark, kept as an XPM picture beside the program's other pictures.
-#include "resources/bbok.xpm"
 
 namespace {
 // The face is the button inset by its bevel.
@@ -105,7 +103,7 @@ void TBitBtn::setKind(Kind kind)
 
 QPixmap TBitBtn::okGlyph()
 {
-    return QPixmap(bbok_xpm);
+    return QPixmap(pictures::OkGlyph.toString());
 }
 
 QSize TBitBtn::sizeHint() const

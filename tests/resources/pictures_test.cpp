@@ -1,12 +1,15 @@
+#include "resources/pictures.h"
 #include "tests/support/image_colors.h"
-#include "tests/support/test_main.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 
 namespace {
+using namespace Qt::StringLiterals;
+
 QString picture(const QString &name)
 {
     return QFINDTESTDATA(QStringLiteral("../../resources/") + name);
@@ -112,7 +115,28 @@ private Q_SLOTS:
         for (const QString &name : listed)
             QVERIFY2(!QImage(picture(name)).isNull(), qPrintable(name));
     }
+
+    // Linking the pictures' library is all it takes to find them, the same as in their files.
+    void everyPictureIsCompiledIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"bbok.xpm", "clip_glyph.xpm", "create_glyph.xpm", "input_icon.xpm",
+                                 "main_icon.xpm", "quit_glyph.xpm"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyPictureIsCompiledIn()
+    {
+        QFETCH(QString, name);
+        const QImage compiled(u":/"_s + name);
+        QVERIFY(!compiled.isNull());
+        QCOMPARE(compiled, QImage(picture(name)));
+    }
+
+    void checkMarkIsFoundWhereCodeLooksForIt()
+    {
+        QCOMPARE(QImage(pictures::OkGlyph.toString()), QImage(picture(QStringLiteral("bbok.xpm"))));
+    }
 };
 
-BRISKLET_TEST_MAIN(PicturesTest)
+QTEST_GUILESS_MAIN(PicturesTest)
 #include "pictures_test.moc"
