@@ -4,6 +4,7 @@
 #include "toolkit/timer.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
 TDRLabel::TDRLabel(QWidget *parent) : TCustomLabel(parent)
 {
@@ -119,36 +120,14 @@ void TDRLabel::paintEvent(QPaintEvent *)
 
 void TDRLabel::drawFrame(QPainter &painter) const
 {
-    TColor first = clWindowFrame;
-    TColor second = clWindowFrame;
-    switch (m_border) {
-    case boNone:
+    // One pixel wide, inside all but the last column and row, which keep the background.
+    const QRect frame(0, 0, width() - 1, height() - 1);
+    if (m_border == boNone || frame.width() < 2 || frame.height() < 2) // too small for a frame: none
         return;
-    case boSingle:
-        break;
-    case boRaised:
-        first = clBtnHighlight;
-        second = clBtnShadow;
-        break;
-    case boLowered:
-        first = clBtnShadow;
-        second = clBtnHighlight;
-        break;
-    }
-    // One pixel wide, inside all but the last column and row, which keep the background. The second
-    // colour takes the top-right and bottom-left corners.
-    const int w = width();
-    const int h = height();
-    const QColor light = resolveColor(first, palette());
-    const QColor dark = resolveColor(second, palette());
-    auto line = [&](const QRect &pixels, const QColor &color) {
-        if (!pixels.isEmpty()) // a label too small for a frame shows none
-            painter.fillRect(pixels, color);
-    };
-    line(QRect(0, 0, 1, h - 2), light);
-    line(QRect(0, 0, w - 2, 1), light);
-    line(QRect(w - 2, 0, 1, h - 1), dark);
-    line(QRect(0, h - 2, w - 1, 1), dark);
+    if (m_border == boSingle)
+        qDrawPlainRect(&painter, frame, resolveColor(clWindowFrame, palette()));
+    else
+        qDrawShadePanel(&painter, frame, edgePalette(palette()), m_border == boLowered);
 }
 
 void TDRLabel::drawShadow(QPainter &painter, const QString &text, unsigned flags) const

@@ -2,6 +2,7 @@
 #include "tests/support/test_main.h"
 #include "toolkit/dog_ear_button.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -515,6 +516,30 @@ private Q_SLOTS:
         QVERIFY(!host.button.isDown());
         QTest::keyRelease(&host.button, Qt::Key(key));
         QVERIFY(host.log.isEmpty());
+    }
+
+    void ampersandInTheCaptionIsNoAccelerator()
+    {
+        Host host;
+        auto *other = new QLineEdit(&host.window);
+        other->setGeometry(10, 50, 100, 24);
+        host.button.setCaption(QStringLiteral("&Clear"));
+        QVERIFY(host.show());
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_C, Qt::AltModifier);
+        // Qt's button would be drawn pressed at once and clicked a moment later.
+        QVERIFY(!host.button.isDown());
+        QVERIFY(host.log.isEmpty());
+    }
+
+    void screenReadersSeeAButtonWithItsCaption()
+    {
+        TWin95Button button;
+        button.setCaption(QStringLiteral("Create Code"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Create Code"));
     }
 
     void handlerThatDeletesTheButtonIsSurvived()
