@@ -2,6 +2,7 @@
 
 #include "core/tag_composer.h"
 #include "output_frm.h"
+#include "toolkit/characters.h"
 
 TInputFrm *InputFrm = nullptr;
 
@@ -12,7 +13,7 @@ constexpr TColor Rose = 0x008000FF;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return TEdit::leftCharacters(edit->text(), 255).toStdString();
+    return leftCharacters(edit->text(), 255).toStdString();
 }
 } // namespace
 
