@@ -138,8 +138,15 @@ void TForm::finishLoading(const ScreenMetrics &screen)
     setFixedSize(size());
 
     const QString active = property(ActiveControlProperty).toString();
-    if (QWidget *control = active.isEmpty() ? nullptr : findChild<QWidget *>(active))
+    if (active.isEmpty())
+        return;
+    if (QWidget *control = findChild<QWidget *>(active))
         control->setFocus(Qt::OtherFocusReason);
+    else // a slip in the description; the focus goes to the first tab stop instead
+        qWarning("Window %s: ActiveControl \"%s\" names no control of the window",
+                 qPrintable(objectName().isEmpty() ? QString::fromLatin1(metaObject()->className())
+                                                   : objectName()),
+                 qPrintable(active));
 }
 
 void TForm::applyFonts()

@@ -25,12 +25,12 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 
 void TInputFrm::CreateClick()
 {
-    OutputFrm->OutMemo->clearLines();
-    OutputFrm->showWindow();
     const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
                                      fieldText(Revisit), fieldText(Copy)};
+    QStringList lines;
     for (const std::string &line : brisklet::ComposeTags(fields))
-        OutputFrm->OutMemo->appendLine(QString::fromStdString(line));
+        lines << QString::fromStdString(line);
+    OutputFrm->showLines(lines);
 }
 
 void TInputFrm::QuitBtnClick()

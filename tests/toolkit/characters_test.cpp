@@ -2,8 +2,10 @@
 #include "toolkit/characters.h"
 
 namespace {
-const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // a surrogate pair
-const QString LoneHigh = QString(QChar(0xD83D));
+using namespace Qt::StringLiterals;
+
+const QString Grin = u"\U0001F600"_s; // a surrogate pair
+const QString LoneHigh = u"\xD83D"_s;
 } // namespace
 
 class CharactersTest : public QObject

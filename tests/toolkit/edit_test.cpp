@@ -5,7 +5,9 @@
 #include <QMimeData>
 
 namespace {
-const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units, one character
+using namespace Qt::StringLiterals;
+
+const QString Grin = u"\U0001F600"_s; // two UTF-16 units, one character
 
 QString repeated(const QString &piece, int times)
 {

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -297,10 +299,40 @@ private Q_SLOTS:
         TestForm form({.activeControl = QStringLiteral("ok")});
         form.add<QLineEdit>(QStringLiteral("edit"), {8, 8, 100, 24});
         auto *ok = form.add<QPushButton>(QStringLiteral("ok"), {8, 40, 80, 24});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("ActiveControl")));
         form.load();
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), ok);
+    }
+
+    void activeControlThatNamesNoControlIsReported()
+    {
+        MainAndOther forms;
+        TestForm form({.activeControl = QStringLiteral("okk")});
+        form.setObjectName(QStringLiteral("TOutputFrm"));
+        auto *first = form.add<QLineEdit>(QStringLiteral("first"), {8, 8, 100, 24});
+        form.add<QPushButton>(QStringLiteral("ok"), {8, 40, 80, 24});
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Window TOutputFrm: ActiveControl \"okk\" names no control of the window");
+        form.load();
+        form.showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), first);
+    }
+
+    void firstWindowCreatedIsTheMainOne()
+    {
+        auto first = std::make_unique<TestForm>();
+        TestForm second;
+        QCOMPARE(TForm::mainForm(), first.get());
+        QVERIFY(first->isMainForm());
+        QVERIFY(!second.isMainForm());
+        // Once the main window is gone, the next window created takes its place.
+        first.reset();
+        TestForm third;
+        QVERIFY(third.isMainForm());
+        QVERIFY(!second.isMainForm());
     }
 
     void focusStartsOnFirstTabStopAndComesBack()

@@ -14,7 +14,9 @@
 #include <functional>
 
 namespace {
-const QString Message = QStringLiteral("Paste the code into your HTML document.");
+using namespace Qt::StringLiterals;
+
+const QString Message = u"Paste the code into your HTML document."_s;
 
 // Runs `action` on the information box as soon as it is open and active, from inside its modal
 // loop. Returns false if the box never opened.
