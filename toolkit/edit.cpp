@@ -37,7 +37,7 @@ QString foldLineBreaks(const QString &text)
 class EditValidator : public QValidator
 {
 public:
-    explicit EditValidator(TEdit *edit) : QValidator(edit), m_edit(edit) {}
+    explicit EditValidator(TEdit *parent) : QValidator(parent), m_edit(parent) {}
 
     State validate(QString &input, int &pos) const override
     {
