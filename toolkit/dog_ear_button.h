@@ -8,7 +8,8 @@
 /// an optional dog-ear, a small right triangle in the bottom-right corner.
 ///
 /// It takes the focus on a left press or by Tab and then shows a dotted focus rectangle; no key
-/// presses it, and an `&` in the caption is drawn as typed.
+/// presses it, and an `&` in the caption is drawn as typed. It looks pressed (`isDown()`) while the
+/// left button is held and the pointer is over it.
 ///
 /// Events come in a fixed order: a press of any mouse button fires `OnMouseDown` (for the left
 /// button after the focus has moved here and before the pressed look is drawn). Releasing the left
@@ -36,9 +37,6 @@ public:
     /// It is a fixed pixel size that window scaling leaves alone.
     int dogEarSize() const { return m_dogEarSize; }
     void setDogEarSize(int size);
-
-    // isDown() is true while the button looks pressed: the left button is held and the pointer is
-    // over it.
 
 Q_SIGNALS:
     void OnMouseDown();
