@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -94,6 +95,18 @@ QPointer<TForm> &mainWindow()
     return form;
 }
 
+// A description is read each time its window is built: one report of a slip in it is enough.
+void reportMissingActiveControl(const QString &window, const QString &name)
+{
+    static QSet<QString> reported;
+    const QString key = window + u'/' + name;
+    if (reported.contains(key))
+        return;
+    reported.insert(key);
+    qWarning("Window %s: ActiveControl \"%s\" names no control of the window", qPrintable(window),
+             qPrintable(name));
+}
+
 } // namespace
 
 TForm::TForm(QWidget *parent)
@@ -143,10 +156,8 @@ void TForm::finishLoading(const ScreenMetrics &screen)
     if (QWidget *control = findChild<QWidget *>(active))
         control->setFocus(Qt::OtherFocusReason);
     else // a slip in the description; the focus goes to the first tab stop instead
-        qWarning("Window %s: ActiveControl \"%s\" names no control of the window",
-                 qPrintable(objectName().isEmpty() ? QString::fromLatin1(metaObject()->className())
-                                                   : objectName()),
-                 qPrintable(active));
+        reportMissingActiveControl(
+            objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName(), active);
 }
 
 void TForm::applyFonts()
