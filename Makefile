@@ -5,7 +5,7 @@ PRESET ?= release
 BUILD := build/$(PRESET)
 BIN := $(BUILD)/app/brisklet
 
-.PHONY: run test build configure deps-run deps-test bench format asan install deb fuzz clean
+.PHONY: run test build configure deps-run deps-test bench format format-check asan install deb fuzz clean
 
 run: deps-run
 	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error brisklet needs a graphical desktop, and this session has none (DISPLAY is not set)))
@@ -13,7 +13,7 @@ run: deps-run
 	cmake --build --preset $(PRESET) --target brisklet
 	$(BIN)
 
-test: deps-test build
+test: deps-test build format-check
 	ctest --preset $(PRESET)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
@@ -64,6 +64,10 @@ fuzz: deps-test
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# What CI holds the tree to; `make format` puts it right.
+format-check: deps-test
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build dist

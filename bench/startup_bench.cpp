@@ -10,6 +10,20 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
+QtMessageHandler defaultHandler = nullptr;
+
+// The offscreen platform says on every showing that it cannot raise a window, and a machine without a
+// desktop session has no runtime folder; neither bears on the timings, and hundreds of them bury the table.
+void dropPlatformNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && (message.startsWith(u"This plugin does not support"_s) ||
+                                 message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"_s)))
+        return;
+    defaultHandler(type, context, message);
+}
+
 void BM_CreateWindows(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -43,6 +57,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    defaultHandler = qInstallMessageHandler(dropPlatformNoise);
     TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

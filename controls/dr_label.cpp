@@ -4,8 +4,9 @@
 #include "toolkit/timer.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
-TDRLabel::TDRLabel(QWidget *owner) : TCustomLabel(owner)
+TDRLabel::TDRLabel(QWidget *parent) : TCustomLabel(parent)
 {
     m_deep = 1;
     m_savedColor = fontColor();
@@ -111,58 +112,36 @@ void TDRLabel::paintEvent(QPaintEvent *)
     const QString text = drawnCaption();
     const TColor textColor = fontColor();
 
-    paintBackground(painter);
-    paintFrame(painter);
-    paintShadow(painter, text, flags);
-    paintCaption(painter, text, flags, isEnabled() ? textColor : clGrayText);
+    drawBackground(painter);
+    drawFrame(painter);
+    drawShadow(painter, text, flags);
+    drawCaption(painter, text, flags, isEnabled() ? textColor : clGrayText);
 }
 
-void TDRLabel::paintFrame(QPainter &painter) const
+void TDRLabel::drawFrame(QPainter &painter) const
 {
-    TColor first = clWindowFrame;
-    TColor second = clWindowFrame;
-    switch (m_border) {
-    case boNone:
+    // One pixel wide, inside all but the last column and row, which keep the background.
+    const QRect frame(0, 0, width() - 1, height() - 1);
+    if (m_border == boNone || frame.width() < 2 || frame.height() < 2) // too small for a frame: none
         return;
-    case boSingle:
-        break;
-    case boRaised:
-        first = clBtnHighlight;
-        second = clBtnShadow;
-        break;
-    case boLowered:
-        first = clBtnShadow;
-        second = clBtnHighlight;
-        break;
-    }
-    // One pixel wide, inside all but the last column and row, which keep the background. The second
-    // colour takes the top-right and bottom-left corners.
-    const int w = width();
-    const int h = height();
-    const QColor light = resolveColor(first, palette());
-    const QColor dark = resolveColor(second, palette());
-    auto line = [&](const QRect &pixels, const QColor &colour) {
-        if (!pixels.isEmpty()) // a label too small for a frame shows none
-            painter.fillRect(pixels, colour);
-    };
-    line(QRect(0, 0, 1, h - 2), light);
-    line(QRect(0, 0, w - 2, 1), light);
-    line(QRect(w - 2, 0, 1, h - 1), dark);
-    line(QRect(0, h - 2, w - 1, 1), dark);
+    if (m_border == boSingle)
+        qDrawPlainRect(&painter, frame, resolveColor(clWindowFrame, palette()));
+    else
+        qDrawShadePanel(&painter, frame, edgePalette(palette()), m_border == boLowered);
 }
 
-void TDRLabel::paintShadow(QPainter &painter, const QString &text, unsigned flags) const
+void TDRLabel::drawShadow(QPainter &painter, const QString &text, unsigned flags) const
 {
     if (!m_ctl3D || fontColor() == color())
         return;
     // The same size as the label, so the lines break and align exactly as the caption's do.
-    paintText(painter, rect().translated(m_deep, m_deep), text, flags, m_shadowColor);
+    drawColoredText(painter, rect().translated(m_deep, m_deep), text, flags, m_shadowColor);
 }
 
-void TDRLabel::paintCaption(QPainter &painter, const QString &text, unsigned flags, TColor color) const
+void TDRLabel::drawCaption(QPainter &painter, const QString &text, unsigned flags, TColor color) const
 {
     // Tested with the real font colour, so a disabled label hides in the blink phase too.
     if (fontColor() == this->color())
         return;
-    paintText(painter, rect(), text, flags, color);
+    drawColoredText(painter, rect(), text, flags, color);
 }

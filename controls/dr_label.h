@@ -48,7 +48,7 @@ public:
     /// A label of 66 by 18 pixels: `HiColor` clBlue, `LoColor` clNavy, `Border` boNone, `Ctl3D` on,
     /// `BlinkInterval` 300, `Blink` blNone, `ShadowColor` clBtnHighlight, `Deep` 1, and a stopped
     /// blink timer owned by the label. The colour blinking comes back to is the font colour now.
-    explicit TDRLabel(QWidget *owner = nullptr);
+    explicit TDRLabel(QWidget *parent = nullptr);
 
     TColor hiColor() const { return m_hiColor; }
     void setHiColor(TColor color);
@@ -91,9 +91,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintFrame(QPainter &painter) const;
-    void paintShadow(QPainter &painter, const QString &text, unsigned flags) const;
-    void paintCaption(QPainter &painter, const QString &text, unsigned flags, TColor color) const;
+    void drawFrame(QPainter &painter) const;
+    void drawShadow(QPainter &painter, const QString &text, unsigned flags) const;
+    void drawCaption(QPainter &painter, const QString &text, unsigned flags, TColor color) const;
 
     TTimer *m_blinkTimer = nullptr;
     TColor m_hiColor = clBlue;

@@ -1,13 +1,10 @@
 #include "application.h"
 
 #include "fonts.h"
-#include "form.h"
 
 #include <QMessageBox>
-#include <QScreen>
 #include <QSessionManager>
 #include <QStyleFactory>
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -39,17 +36,6 @@ TApplication *TApplication::instance()
     return qobject_cast<TApplication *>(QCoreApplication::instance());
 }
 
-TForm *TApplication::mainForm() const
-{
-    return m_mainForm;
-}
-
-void TApplication::registerForm(TForm *form)
-{
-    if (!m_mainForm)
-        m_mainForm = form;
-}
-
 QString TApplication::title() const
 {
     return applicationName();
@@ -63,15 +49,6 @@ void TApplication::reportError(const QString &message)
     }
     QMessageBox box(QMessageBox::Critical, title(), message, QMessageBox::Ok);
     box.exec();
-}
-
-ScreenMetrics TApplication::screenMetrics() const
-{
-    if (m_screenMetrics)
-        return *m_screenMetrics;
-    const QScreen *screen = primaryScreen();
-    const int ppi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
-    return {ppi, measureTextHeight};
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -1,20 +1,17 @@
 #include "bitmap_button.h"
 
-#include "colors.h"
-#include "glyph.h"
+#include "resources/pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <algorithm>
 
-// The OK kind's check mark, kept as an XPM picture beside the program's other pictures.
-#include "resources/bbok.xpm"
-
 namespace {
 // The face is the button inset by its bevel.
 constexpr int BevelWidth = 1;
-constexpr int CaptionFlags = Qt::TextShowMnemonic | Qt::TextSingleLine;
+// What the size hint adds to glyph and caption: the bevel and a margin inside it.
+constexpr QSize Padding(2 * (BevelWidth + 8), 2 * (BevelWidth + 4));
 
 bool isEnterKey(const QKeyEvent *key)
 {
@@ -28,33 +25,7 @@ bool isEscapeKey(const QKeyEvent *key)
 }
 } // namespace
 
-TBitBtn::TBitBtn(QWidget *parent) : QAbstractButton(parent)
-{
-    connect(this, &QAbstractButton::clicked, this, &TBitBtn::OnClick);
-}
-
-void TBitBtn::setCaption(const QString &caption)
-{
-    if (caption == text())
-        return;
-    setText(caption);
-}
-
-void TBitBtn::setGlyph(const QPixmap &glyph)
-{
-    if (!m_glyph.setBitmap(glyph))
-        return;
-    updateGeometry();
-    update();
-}
-
-void TBitBtn::setNumGlyphs(int count)
-{
-    if (!m_glyph.setCount(count))
-        return;
-    updateGeometry();
-    update();
-}
+TBitBtn::TBitBtn(QWidget *parent) : TGlyphButton(AcceleratorCaption, Padding, parent) {}
 
 void TBitBtn::setMargin(int margin)
 {
@@ -105,18 +76,12 @@ void TBitBtn::setKind(Kind kind)
 
 QPixmap TBitBtn::okGlyph()
 {
-    return QPixmap(bbok_xpm);
+    return QPixmap(pictures::OkGlyph.toString());
 }
 
-QSize TBitBtn::sizeHint() const
+int TBitBtn::glyphGap() const
 {
-    const QFontMetrics metrics(font());
-    const QSize captionSize = metrics.size(CaptionFlags, text());
-    const QImage image = currentGlyph();
-    const int gap = !image.isNull() && captionSize.width() > 0 ? std::max(m_spacing, 4) : 0;
-    const int width = image.width() + gap + captionSize.width() + 2 * (BevelWidth + 8);
-    const int height = std::max(image.height(), metrics.height()) + 2 * (BevelWidth + 4);
-    return {std::max(width, 75), height};
+    return std::max(m_spacing, 4);
 }
 
 QRect TBitBtn::faceRect() const
@@ -124,16 +89,11 @@ QRect TBitBtn::faceRect() const
     return rect().adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
 }
 
-QImage TBitBtn::currentGlyph() const
-{
-    return m_glyph.image(isEnabled(), isDown(), palette());
-}
-
 void TBitBtn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawBevel(painter);
-    drawGlyphAndCaption(painter);
+    drawGlyphAndCaption(painter, faceRect(), faceRect(), m_margin, m_spacing);
 }
 
 void TBitBtn::drawBevel(QPainter &painter) const
@@ -151,29 +111,6 @@ void TBitBtn::drawBevel(QPainter &painter) const
     }
 }
 
-void TBitBtn::drawGlyphAndCaption(QPainter &painter) const
-{
-    const QRect face = faceRect();
-    const QImage image = currentGlyph();
-    const QFontMetrics metrics(font());
-    const QSize captionSize(metrics.size(CaptionFlags, text()).width(), metrics.height());
-    const GlyphLayout layout = layoutGlyphLeft(face.size(), image.isNull() ? QSize() : image.size(),
-                                               captionSize, m_margin, m_spacing);
-    const QPoint origin = face.topLeft() + (isDown() ? QPoint(1, 1) : QPoint(0, 0));
-
-    painter.save();
-    painter.setClipRect(face);
-    if (!image.isNull())
-        painter.drawImage(origin + layout.glyph, image);
-    if (!text().isEmpty()) {
-        painter.setFont(font());
-        painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
-                                   : resolveColor(clGrayText, palette()));
-        painter.drawText(QRect(origin + layout.caption, captionSize), CaptionFlags, text());
-    }
-    painter.restore();
-}
-
 void TBitBtn::keyPressEvent(QKeyEvent *event)
 {
     if (isEnterKey(event) || (m_cancel && isEscapeKey(event))) {
@@ -181,14 +118,14 @@ void TBitBtn::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QAbstractButton::keyPressEvent(event);
+    TGlyphButton::keyPressEvent(event);
 }
 
 bool TBitBtn::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         watchWindowKeys();
-    return QAbstractButton::event(event);
+    return TGlyphButton::event(event);
 }
 
 // Enter and Escape that no control wanted travel up to the window, where a default or cancel
@@ -202,7 +139,7 @@ bool TBitBtn::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QAbstractButton::eventFilter(watched, event);
+    return TGlyphButton::eventFilter(watched, event);
 }
 
 void TBitBtn::watchWindowKeys()

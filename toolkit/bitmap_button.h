@@ -1,27 +1,21 @@
 #pragma once
 
-#include "toolkit/glyph.h"
+#include "toolkit/glyph_button.h"
 
-#include <QAbstractButton>
-#include <QPixmap>
 #include <QPointer>
 
 /// A push button with a glyph left of its caption, in the look of the running style.
 ///
-/// The glyph bitmap holds `NumGlyphs` images side by side (normal, disabled, pressed) and the colour
-/// of its bottom-left pixel is transparent. `Margin` and `Spacing` place glyph and caption in the face
+/// `Margin` and `Spacing` place glyph and caption in the face
 /// as `layoutGlyphLeft` describes; -1 and 4 centre them together 4 pixels apart. An `&` in the
 /// caption underlines the next character and makes Alt with it press the button; `&&` is a plain `&`.
 ///
 /// Space presses the button, and so does Enter while it has the focus. A `Default` button is pressed
 /// by Enter anywhere in its window when the focused control leaves Enter alone; a `Cancel` button
 /// is pressed by Escape in the same way. Each press emits `OnClick`.
-class TBitBtn : public QAbstractButton
+class TBitBtn : public TGlyphButton
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
-    Q_PROPERTY(QPixmap Glyph READ glyph WRITE setGlyph)
-    Q_PROPERTY(int NumGlyphs READ numGlyphs WRITE setNumGlyphs)
     Q_PROPERTY(int Margin READ margin WRITE setMargin)
     Q_PROPERTY(int Spacing READ spacing WRITE setSpacing)
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
@@ -38,16 +32,6 @@ public:
     Q_ENUM(Kind)
 
     explicit TBitBtn(QWidget *parent = nullptr);
-
-    QString caption() const { return text(); }
-    void setCaption(const QString &caption);
-
-    QPixmap glyph() const { return m_glyph.bitmap(); }
-    void setGlyph(const QPixmap &glyph);
-
-    /// 1 to 4 (writes outside are clamped); 1 by default.
-    int numGlyphs() const { return m_glyph.count(); }
-    void setNumGlyphs(int count);
 
     /// Pixels from the face's left edge to the glyph; -1 (the default) centres glyph and caption.
     int margin() const { return m_margin; }
@@ -71,12 +55,8 @@ public:
     /// The stock check-mark bitmap of the OK kind: two 18 x 18 images, normal and disabled.
     static QPixmap okGlyph();
 
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void OnClick();
-
 protected:
+    int glyphGap() const override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -84,12 +64,9 @@ protected:
 
 private:
     void drawBevel(QPainter &painter) const;
-    void drawGlyphAndCaption(QPainter &painter) const;
     QRect faceRect() const;
-    QImage currentGlyph() const;
     void watchWindowKeys();
 
-    ButtonGlyph m_glyph;
     int m_margin = -1;
     int m_spacing = 4;
     bool m_default = false;

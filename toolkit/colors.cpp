@@ -32,3 +32,13 @@ QColor resolveColor(TColor color, const QPalette &palette)
         return palette.color(QPalette::Active, QPalette::WindowText);
     }
 }
+
+QPalette edgePalette(const QPalette &palette)
+{
+    QPalette edges = palette;
+    edges.setColor(QPalette::Button, resolveColor(clBtnFace, palette));
+    edges.setColor(QPalette::Light, resolveColor(clBtnHighlight, palette));
+    edges.setColor(QPalette::Dark, resolveColor(clBtnShadow, palette));
+    edges.setColor(QPalette::Shadow, resolveColor(clWindowFrame, palette));
+    return edges;
+}

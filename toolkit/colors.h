@@ -40,3 +40,8 @@ constexpr TColor rgbColor(int red, int green, int blue)
 /// palette's matching role. Call it at draw time with the widget's current palette, so that desktop
 /// colours follow the theme.
 QColor resolveColor(TColor color, const QPalette &palette);
+
+/// `palette` made ready for Qt's classic edge drawing (<qdrawutil.h>): the resolved clBtnFace as
+/// Button, clBtnHighlight as Light, clBtnShadow as Dark and clWindowFrame as Shadow, in every colour
+/// group, so the edges show the same colours whatever state the widget is in.
+QPalette edgePalette(const QPalette &palette);

@@ -1,18 +1,19 @@
 #include "dog_ear_button.h"
 
-#include "glyph.h"
-
-#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <qdrawutil.h>
 
 namespace {
-// The group of glyph and caption is centred with this gap between the two.
+// The group of glyph and caption is centered with this gap between the two.
 constexpr int GlyphSpacing = 4;
 // The dotted focus rectangle runs this far inside the button's edge.
 constexpr int FocusInset = 3;
+// What the size hint adds to glyph and caption: the focus rectangle's inset and a margin inside it.
+constexpr QSize Padding(2 * (FocusInset + 5), 2 * (FocusInset + 3));
 
 void drawPixelLine(QPainter &painter, int x, int y, int width, int height, const QColor &color)
 {
@@ -21,20 +22,11 @@ void drawPixelLine(QPainter &painter, int x, int y, int width, int height, const
 }
 } // namespace
 
-TWin95Button::TWin95Button(QWidget *parent) : QWidget(parent)
+TWin95Button::TWin95Button(QWidget *parent) : TGlyphButton(PlainCaption, Padding, parent)
 {
     // Tab reaches it; a left press focuses it by hand, because a right press must not.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TWin95Button::setCaption(const QString &caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    updateGeometry();
-    update();
 }
 
 void TWin95Button::setDogEar(bool on)
@@ -64,109 +56,26 @@ void TWin95Button::setDogEarSize(int size)
     update();
 }
 
-void TWin95Button::setGlyph(const QPixmap &glyph)
-{
-    if (!m_glyph.setBitmap(glyph))
-        return;
-    updateGeometry();
-    update();
-}
-
-void TWin95Button::setNumGlyphs(int count)
-{
-    if (!m_glyph.setCount(count))
-        return;
-    updateGeometry();
-    update();
-}
-
-QSize TWin95Button::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    const QImage image = currentGlyph();
-    const int captionWidth = metrics.horizontalAdvance(m_caption);
-    const int gap = !image.isNull() && captionWidth > 0 ? GlyphSpacing : 0;
-    const int width = image.width() + gap + captionWidth + 2 * (FocusInset + 5);
-    const int height = std::max(image.height(), metrics.height()) + 2 * (FocusInset + 3);
-    return {std::max(width, 75), height};
-}
-
-QImage TWin95Button::currentGlyph() const
-{
-    return m_glyph.image(isEnabled(), m_down, palette());
-}
-
-void TWin95Button::setDown(bool down)
-{
-    if (down == m_down)
-        return;
-    m_down = down;
-    update();
-}
-
 void TWin95Button::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    drawFace(painter);
-    drawEdges(painter);
-    drawGlyphAndCaption(painter);
+    drawFaceAndEdges(painter);
+    // A caption too long for the button must not paint over the edges.
+    drawGlyphAndCaption(painter, rect(), rect().adjusted(2, 2, -2, -2), -1, GlyphSpacing);
     if (hasFocus())
         drawFocusRect(painter);
     if (m_dogEar)
         drawDogEar(painter);
 }
 
-void TWin95Button::drawFace(QPainter &painter) const
+void TWin95Button::drawFaceAndEdges(QPainter &painter) const
 {
-    painter.fillRect(rect(), resolveColor(clBtnFace, palette()));
-}
-
-// Bottom and right lines run the full length and so own the corners they share with top and left.
-void TWin95Button::drawEdges(QPainter &painter) const
-{
-    const int w = width();
-    const int h = height();
-    const QColor highlight = resolveColor(clBtnHighlight, palette());
-    const QColor shadow = resolveColor(clBtnShadow, palette());
-    const QColor frame = resolveColor(clWindowFrame, palette());
-
-    const QColor &outerTopLeft = m_down ? frame : highlight;
-    const QColor &outerBottomRight = m_down ? highlight : frame;
-    drawPixelLine(painter, 0, 0, w - 1, 1, outerTopLeft);
-    drawPixelLine(painter, 0, 0, 1, h - 1, outerTopLeft);
-    drawPixelLine(painter, 0, h - 1, w, 1, outerBottomRight);
-    drawPixelLine(painter, w - 1, 0, 1, h, outerBottomRight);
-
-    if (m_down) {
-        drawPixelLine(painter, 1, 1, w - 3, 1, shadow);
-        drawPixelLine(painter, 1, 1, 1, h - 3, shadow);
-    } else {
-        drawPixelLine(painter, 1, h - 2, w - 2, 1, shadow);
-        drawPixelLine(painter, w - 2, 1, 1, h - 2, shadow);
-    }
-}
-
-void TWin95Button::drawGlyphAndCaption(QPainter &painter) const
-{
-    const QImage image = currentGlyph();
-    const QFontMetrics metrics(font());
-    const QSize captionSize(metrics.horizontalAdvance(m_caption), metrics.height());
-    const GlyphLayout layout =
-        layoutGlyphLeft(size(), image.isNull() ? QSize() : image.size(), captionSize, -1, GlyphSpacing);
-    const QPoint shift = m_down ? QPoint(1, 1) : QPoint(0, 0);
-
-    painter.save();
-    // A caption too long for the button must not paint over the edges.
-    painter.setClipRect(rect().adjusted(2, 2, -2, -2));
-    if (!image.isNull())
-        painter.drawImage(layout.glyph + shift, image);
-    if (!m_caption.isEmpty()) {
-        painter.setFont(font());
-        painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
-                                   : resolveColor(clGrayText, palette()));
-        painter.drawText(layout.caption + shift + QPoint(0, metrics.ascent()), m_caption);
-    }
-    painter.restore();
+    const QPalette edges = edgePalette(palette());
+    const QBrush &face = edges.button();
+    // Qt's classic button leaves the middle of a button too small for both edges unfilled.
+    if (width() <= 4 || height() <= 4)
+        painter.fillRect(rect(), face);
+    qDrawWinButton(&painter, rect(), edges, isDown(), &face);
 }
 
 void TWin95Button::drawFocusRect(QPainter &painter) const
@@ -186,12 +95,12 @@ void TWin95Button::drawFocusRect(QPainter &painter) const
 // pressed; its legs end at W - 8 - S and H - 8 - S. Drawn row by row so every pixel is exact.
 void TWin95Button::drawDogEar(QPainter &painter) const
 {
-    const int corner = m_down ? 3 : 4;
+    const int corner = isDown() ? 3 : 4;
     const int right = width() - corner;
     const int bottom = height() - corner;
     const int leg = bottom - (height() - 8 - m_dogEarSize);
     const QColor fill = resolveColor(m_dogEarColor, palette());
-    const QColor outline = resolveColor(m_down ? clBtnFace : clBtnShadow, palette());
+    const QColor outline = resolveColor(isDown() ? clBtnFace : clBtnShadow, palette());
 
     drawPixelLine(painter, right - leg, bottom, leg + 1, 1, outline);
     for (int up = 1; up <= leg; ++up) {
@@ -214,20 +123,20 @@ void TWin95Button::mousePressEvent(QMouseEvent *event)
     if (!alive || !left || !isVisible() || !isEnabled())
         return;
     m_leftHeld = true;
-    setDown(rect().contains(event->position().toPoint()));
+    setDown(hitButton(event->position().toPoint()));
 }
 
 void TWin95Button::mouseMoveEvent(QMouseEvent *event)
 {
     // The pressed look follows the pointer while the left button is held.
     if (m_leftHeld)
-        setDown(rect().contains(event->position().toPoint()));
+        setDown(hitButton(event->position().toPoint()));
 }
 
 void TWin95Button::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointer<TWin95Button> alive(this);
-    const bool inside = rect().contains(event->position().toPoint());
+    const bool inside = hitButton(event->position().toPoint());
     if (event->button() != Qt::LeftButton) {
         if (inside)
             Q_EMIT OnMouseUp();
@@ -241,9 +150,22 @@ void TWin95Button::mouseReleaseEvent(QMouseEvent *event)
         return;
     setDown(false);
     if (inside)
-        Q_EMIT OnClick();
+        Q_EMIT clicked(isChecked());
 }
 
+// Qt's button presses itself with Space and Select; this one leaves every key to its window.
+void TWin95Button::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void TWin95Button::keyReleaseEvent(QKeyEvent *event)
+{
+    QWidget::keyReleaseEvent(event);
+}
+
+// Past Qt's button, which lets go of a press when the focus leaves: a held press stays until its
+// release here.
 void TWin95Button::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
@@ -259,16 +181,19 @@ void TWin95Button::focusOutEvent(QFocusEvent *event)
 void TWin95Button::hideEvent(QHideEvent *event)
 {
     // A release that never comes (the window went away under the pointer) must not leave it pressed.
-    m_leftHeld = false;
-    m_down = false;
-    QWidget::hideEvent(event);
+    release();
+    TGlyphButton::hideEvent(event);
 }
 
 void TWin95Button::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
-        m_leftHeld = false;
-        m_down = false;
-    }
-    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        release();
+    TGlyphButton::changeEvent(event);
+}
+
+void TWin95Button::release()
+{
+    m_leftHeld = false;
+    setDown(false);
 }

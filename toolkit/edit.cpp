@@ -1,9 +1,17 @@
 #include "edit.h"
 
+#include "characters.h"
+
 #include <QEvent>
 #include <QValidator>
 
 namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar(0x0085) || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
 
 QString foldLineBreaks(const QString &text)
 {
@@ -11,7 +19,7 @@ QString foldLineBreaks(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
+        if (isLineBreak(c)) {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             out += u' ';
@@ -29,7 +37,7 @@ QString foldLineBreaks(const QString &text)
 class EditValidator : public QValidator
 {
 public:
-    explicit EditValidator(TEdit *edit) : QValidator(edit), m_edit(edit) {}
+    explicit EditValidator(TEdit *parent) : QValidator(parent), m_edit(parent) {}
 
     State validate(QString &input, int &pos) const override
     {
@@ -49,9 +57,9 @@ public:
         const QString kept = input.left(head);
         const QString after = input.mid(pos);
         QString arrived = foldLineBreaks(input.mid(head, pos - head));
-        if (const int max = m_edit->m_maxLength; max > 0) {
-            const int room = std::max(0, max - TEdit::characterCount(kept) - TEdit::characterCount(after));
-            arrived = TEdit::leftCharacters(arrived, room);
+        if (const int max = m_edit->m_maxCharacters; max > 0) {
+            const int room = std::max(0, max - characterCount(kept) - characterCount(after));
+            arrived = leftCharacters(arrived, room);
         }
         input = kept + arrived + after;
         pos = int(kept.size() + arrived.size());
@@ -68,12 +76,12 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { m_accepted = text; });
 }
 
-void TEdit::setMaxLength(int count)
+void TEdit::setMaxCharacters(int count)
 {
     count = std::max(0, count);
-    if (count == m_maxLength)
+    if (count == m_maxCharacters)
         return;
-    m_maxLength = count;
+    m_maxCharacters = count;
 }
 
 void TEdit::setAutoSize(bool on)
@@ -95,28 +103,4 @@ void TEdit::changeEvent(QEvent *event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitHeight();
-}
-
-// Index of the character after `index`, stepping over a surrogate pair as one.
-static qsizetype nextCharacter(const QString &text, qsizetype index)
-{
-    if (text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
-        return index + 2;
-    return index + 1;
-}
-
-QString TEdit::leftCharacters(const QString &text, int count)
-{
-    qsizetype end = 0;
-    for (int i = 0; i < count && end < text.size(); ++i)
-        end = nextCharacter(text, end);
-    return text.left(end);
-}
-
-int TEdit::characterCount(const QString &text)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); i = nextCharacter(text, i))
-        ++count;
-    return count;
 }

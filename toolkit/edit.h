@@ -6,27 +6,28 @@
 /// emoji counts once and a cut never leaves half of one; 0 means no limit. Whatever arrives (typing,
 /// a paste from the keyboard, the context menu or the middle button, a drop) has each line break turned
 /// into one blank, and whatever passes the limit is cut off the arriving text, never rejected whole.
+/// A line break is any of CR, LF, the pair CR LF, NEL (U+0085), and the line and paragraph
+/// separators (U+2028, U+2029).
+///
+/// QLineEdit's own `maxLength`, which counts UTF-16 units, stays at Qt's default and is not this
+/// limit; a window description sets `MaxLength` as a dynamic property (`stdset="0"`), which reaches
+/// `setMaxCharacters`.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(int MaxLength READ maxCharacters WRITE setMaxCharacters)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
 
 public:
     explicit TEdit(QWidget *parent = nullptr);
 
-    // These hide QLineEdit's own, which count UTF-16 units; a description's `MaxLength` reaches
-    // these through the edit's type.
-    int maxLength() const { return m_maxLength; }
-    void setMaxLength(int count);
+    /// The most characters the edit takes; 0 (the default) for no limit. Writes below 0 store 0.
+    int maxCharacters() const { return m_maxCharacters; }
+    void setMaxCharacters(int count);
 
     /// When on, the edit takes the height that its font needs.
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
-
-    /// The text cut to `count` characters.
-    static QString leftCharacters(const QString &text, int count);
-    static int characterCount(const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -35,7 +36,7 @@ private:
     friend class EditValidator;
     void fitHeight();
 
-    int m_maxLength = 0;
+    int m_maxCharacters = 0;
     bool m_autoSize = false;
     QString m_accepted; // the text before the change being validated
 };

@@ -3,15 +3,15 @@
 #include <QFontMetrics>
 
 namespace {
-const QString SystemFace = QStringLiteral("System");
-const QString SansSerifFace = QStringLiteral("MS Sans Serif");
-const QString Substitute = QStringLiteral("Liberation Sans");
+constexpr QStringView SystemFace = u"System";
+constexpr QStringView SansSerifFace = u"MS Sans Serif";
+constexpr QStringView Substitute = u"Liberation Sans";
 } // namespace
 
 void installFontSubstitutes()
 {
-    QFont::insertSubstitution(SystemFace, Substitute);
-    QFont::insertSubstitution(SansSerifFace, Substitute);
+    QFont::insertSubstitution(SystemFace.toString(), Substitute.toString());
+    QFont::insertSubstitution(SansSerifFace.toString(), Substitute.toString());
 }
 
 void setFontHeight(QFont &font, int height)

@@ -1,15 +1,14 @@
 #include "form.h"
 
-#include "application.h"
 #include "colors.h"
 #include "fonts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QScreen>
-#include <cstdlib>
+#include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -88,16 +87,27 @@ void scaleControls(QWidget *parent, int num, int den)
     }
 }
 
-} // namespace
-
-int mulDivRound(int value, int numerator, int denominator)
+// The main window, as Qt's windows carry their own quit rule: the first one created. Once it is
+// destroyed, the next window created takes its place.
+QPointer<TForm> &mainWindow()
 {
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = std::llabs(denominator) / 2;
-    const bool negative = (product < 0) != (denominator < 0);
-    const long long magnitude = (std::llabs(product) + half) / std::llabs(denominator);
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    static QPointer<TForm> form;
+    return form;
 }
+
+// A description is read each time its window is built: one report of a slip in it is enough.
+void reportMissingActiveControl(const QString &window, const QString &name)
+{
+    static QSet<QString> reported;
+    const QString key = window + u'/' + name;
+    if (reported.contains(key))
+        return;
+    reported.insert(key);
+    qWarning("Window %s: ActiveControl \"%s\" names no control of the window", qPrintable(window),
+             qPrintable(name));
+}
+
+} // namespace
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -107,14 +117,18 @@ TForm::TForm(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    if (TApplication *app = TApplication::instance())
-        app->registerForm(this);
+    if (!mainWindow())
+        mainWindow() = this;
 }
 
 bool TForm::isMainForm() const
 {
-    const TApplication *app = TApplication::instance();
-    return app && app->mainForm() == this;
+    return mainForm() == this;
+}
+
+TForm *TForm::mainForm()
+{
+    return mainWindow();
 }
 
 void TForm::showWindow()
@@ -126,8 +140,7 @@ void TForm::showWindow()
 
 void TForm::finishLoading()
 {
-    const TApplication *app = TApplication::instance();
-    finishLoading(app ? app->screenMetrics() : ScreenMetrics{96, measureTextHeight});
+    finishLoading(screenMetrics());
 }
 
 void TForm::finishLoading(const ScreenMetrics &screen)
@@ -138,8 +151,13 @@ void TForm::finishLoading(const ScreenMetrics &screen)
     setFixedSize(size());
 
     const QString active = property(ActiveControlProperty).toString();
-    if (QWidget *control = active.isEmpty() ? nullptr : findChild<QWidget *>(active))
+    if (active.isEmpty())
+        return;
+    if (QWidget *control = findChild<QWidget *>(active))
         control->setFocus(Qt::OtherFocusReason);
+    else // a slip in the description; the focus goes to the first tab stop instead
+        reportMissingActiveControl(
+            objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName(), active);
 }
 
 void TForm::applyFonts()
@@ -177,7 +195,7 @@ void TForm::setVisible(bool visible)
 {
     if (visible && !m_shown) {
         m_shown = true;
-        m_centring.centre();
+        m_centering.center();
     }
     QWidget::setVisible(visible);
 }

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "centring.h"
+#include "centering.h"
+#include "scaling.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
-
-struct ScreenMetrics;
-
-/// `value * numerator / denominator`, rounded to the nearest whole number (halves away from zero).
-int mulDivRound(int value, int numerator, int denominator);
 
 /// A window built hidden from its description, with the rules every window of the program follows:
 ///
@@ -34,6 +30,8 @@ public:
 
     /// True for the first window created, whose close ends the program.
     bool isMainForm() const;
+    /// The first window created while no other main window exists; null before that.
+    static TForm *mainForm();
 
     /// Makes the window visible, raises it and activates it. A visible window is only raised and
     /// activated: never moved, never reset.
@@ -55,5 +53,5 @@ private:
     void scaleToScreen(const ScreenMetrics &screen);
 
     bool m_shown = false;
-    ScreenCentring m_centring{this};
+    ScreenCentering m_centering{this};
 };

@@ -22,7 +22,7 @@ bool readColorProperty(const QWidget *parent, const char *name, TColor &color)
 }
 } // namespace
 
-TCustomLabel::TCustomLabel(QWidget *owner) : QWidget(owner)
+TCustomLabel::TCustomLabel(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(65, 17);
@@ -158,14 +158,14 @@ QString TCustomLabel::drawnCaption() const
     return cutToTextBuffer(m_caption);
 }
 
-void TCustomLabel::paintBackground(QPainter &painter) const
+void TCustomLabel::drawBackground(QPainter &painter) const
 {
     if (!m_transparent)
         painter.fillRect(rect(), resolveColor(color(), palette()));
 }
 
-void TCustomLabel::paintText(QPainter &painter, const QRect &rect, const QString &text, unsigned flags,
-                             TColor color) const
+void TCustomLabel::drawColoredText(QPainter &painter, const QRect &rect, const QString &text, unsigned flags,
+                                   TColor color) const
 {
     painter.setFont(font());
     painter.setPen(resolveColor(color, palette()));
@@ -175,9 +175,9 @@ void TCustomLabel::paintText(QPainter &painter, const QRect &rect, const QString
 void TCustomLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintBackground(painter);
+    drawBackground(painter);
     const unsigned flags = captionFormat() | (m_wordWrap ? TextWordBreak : 0u);
-    paintText(painter, rect(), drawnCaption(), flags, isEnabled() ? fontColor() : clGrayText);
+    drawColoredText(painter, rect(), drawnCaption(), flags, isEnabled() ? fontColor() : clGrayText);
 }
 
 void TCustomLabel::changeEvent(QEvent *event)

@@ -47,7 +47,7 @@ public:
     };
     Q_ENUM(TAlignment)
 
-    explicit TCustomLabel(QWidget *owner = nullptr);
+    explicit TCustomLabel(QWidget *parent = nullptr);
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -92,10 +92,10 @@ protected:
     QString drawnCaption() const;
 
     /// Fills the label with `Color` unless it is transparent.
-    void paintBackground(QPainter &painter) const;
+    void drawBackground(QPainter &painter) const;
     /// Draws `text` in the label's font and in `color` into `rect` with `flags`.
-    void paintText(QPainter &painter, const QRect &rect, const QString &text, unsigned flags,
-                   TColor color) const;
+    void drawColoredText(QPainter &painter, const QRect &rect, const QString &text, unsigned flags,
+                         TColor color) const;
 
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -1,10 +1,10 @@
 #include "message_box.h"
 
-#include "application.h"
 #include "bitmap_button.h"
 #include "fonts.h"
-#include "form.h"
+#include "scaling.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,13 +15,6 @@ namespace {
 // The message's font at the design resolution of 96 pixels per inch.
 constexpr int DesignFontHeight = -11;
 constexpr int DesignPixelsPerInch = 96;
-
-int screenPixelsPerInch()
-{
-    const TApplication *app = TApplication::instance();
-    return app ? app->screenMetrics().pixelsPerInch : DesignPixelsPerInch;
-}
-
 } // namespace
 
 TInformationBox::TInformationBox(const QString &text, QWidget *parent)
@@ -32,7 +25,7 @@ TInformationBox::TInformationBox(const QString &text, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
 
     QFont boxFont(QStringLiteral("MS Sans Serif"));
-    setFontHeight(boxFont, mulDivRound(DesignFontHeight, screenPixelsPerInch(), DesignPixelsPerInch));
+    setFontHeight(boxFont, mulDivRound(DesignFontHeight, screenMetrics().pixelsPerInch, DesignPixelsPerInch));
     boxFont.setBold(true);
     setFont(boxFont);
 
@@ -81,7 +74,7 @@ void TInformationBox::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         adjustSize();
-        m_centring.centre();
+        m_centering.center();
     }
     QDialog::setVisible(visible);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/centring.h"
+#include "toolkit/centering.h"
 
 #include <QDialog>
 
@@ -34,7 +34,7 @@ private:
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     TBitBtn *m_okButton = nullptr;
-    ScreenCentring m_centring{this};
+    ScreenCentering m_centering{this};
 };
 
 /// Shows the information message with `text` and returns when the user has closed it. While it is

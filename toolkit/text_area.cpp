@@ -35,7 +35,7 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    applySelectionColours();
+    applySelectionColors();
 }
 
 QString TMemo::text() const
@@ -87,13 +87,13 @@ void TMemo::setHideSelection(bool hide)
     if (hide == m_hideSelection)
         return;
     m_hideSelection = hide;
-    applySelectionColours();
+    applySelectionColors();
 }
 
 // Qt hides nothing, it dims: the inactive highlight is what shows while another control has the
 // focus. Equal to the active one, the selection stays as it is; equal to the plain text colours, it
 // is hidden.
-void TMemo::applySelectionColours()
+void TMemo::applySelectionColors()
 {
     QPalette colours = palette();
     const QColor highlight = m_hideSelection ? colours.color(QPalette::Active, QPalette::Base)
@@ -116,14 +116,14 @@ void TMemo::changeEvent(QEvent *event)
     QPlainTextEdit::changeEvent(event);
     // A new palette (the window's font colour, another theme) brings its own inactive colours.
     if (event->type() == QEvent::PaletteChange && !m_applyingPalette)
-        applySelectionColours();
+        applySelectionColors();
 }
 
 QMimeData *TMemo::createMimeDataFromSelection() const
 {
-    auto *data = new QMimeData;
-    data->setText(withCrLf(textCursor().selectedText()));
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(withCrLf(textCursor().selectedText()));
+    return mime;
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData *source) const

@@ -45,7 +45,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void applySelectionColours();
+    void applySelectionColors();
 
     bool m_hideSelection = false;
     bool m_applyingPalette = false;

@@ -1,5 +1,7 @@
 #include "text_drawing.h"
 
+#include "characters.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -46,12 +48,6 @@ ShownText resolvePrefixes(const QString &text, bool prefixes)
     return shown;
 }
 
-// Width in UTF-16 units of the character starting at `at`.
-int charLength(const QString &text, int at)
-{
-    return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
-}
-
 class LineBuilder
 {
 public:
@@ -96,7 +92,7 @@ public:
             const int inRun = offset - runStarts.at(r);
             line.underlines.append(
                 {run.x + m_metrics.horizontalAdvance(run.text.left(inRun)),
-                 m_metrics.horizontalAdvance(run.text.mid(inRun, charLength(run.text, inRun)))});
+                 m_metrics.horizontalAdvance(run.text.mid(inRun, characterLength(run.text, inRun)))});
         }
         return line;
     }
@@ -165,12 +161,7 @@ int lineLeft(const QRect &rect, int lineWidth, unsigned flags)
 
 QString cutToTextBuffer(const QString &text)
 {
-    if (text.size() <= MaxDrawnTextLength)
-        return text;
-    int length = MaxDrawnTextLength;
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
+    return leftUnits(text, MaxDrawnTextLength);
 }
 
 int tabStopWidth(const QFontMetrics &metrics)

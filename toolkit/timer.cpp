@@ -12,7 +12,7 @@ TTimer::StartHook &startHook()
 }
 } // namespace
 
-TTimer::TTimer(QObject *owner) : QObject(owner) {}
+TTimer::TTimer(QObject *parent) : QObject(parent) {}
 
 void TTimer::setInterval(quint16 interval)
 {

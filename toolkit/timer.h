@@ -24,7 +24,7 @@ class TTimer : public QObject
 public:
     using Handler = std::function<void(QObject *sender)>;
 
-    explicit TTimer(QObject *owner = nullptr);
+    explicit TTimer(QObject *parent = nullptr);
 
     quint16 interval() const { return m_interval; }
     void setInterval(quint16 interval);

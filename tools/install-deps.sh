@@ -4,8 +4,8 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-liberation)
-test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils desktop-file-utils appstream dpkg-dev
-      clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev)
+test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
+      dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;

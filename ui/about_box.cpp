@@ -9,8 +9,8 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
     setupUi(this);
     finishLoading();
     // An auto-sized label keeps its left edge as it grows or shrinks; these keep their centre.
-    for (TCustomLabel *label : centredLabels()) {
-        centreOnPanel(label);
+    for (TCustomLabel *label : centeredLabels()) {
+        centerOnPanel(label);
         label->installEventFilter(this);
     }
 }
@@ -23,16 +23,16 @@ void TAboutBox::OKButtonClick()
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize)
-        centreOnPanel(static_cast<QWidget *>(watched));
+        centerOnPanel(static_cast<QWidget *>(watched));
     return TForm::eventFilter(watched, event);
 }
 
-QList<TCustomLabel *> TAboutBox::centredLabels() const
+QList<TCustomLabel *> TAboutBox::centeredLabels() const
 {
     return {ProductName, Version, Copyright, Comments};
 }
 
-void TAboutBox::centreOnPanel(QWidget *label) const
+void TAboutBox::centerOnPanel(QWidget *label) const
 {
     // Halves round up, as the design's own positions do.
     const int left = (Panel1->width() - label->width() + 1) / 2;

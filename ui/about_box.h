@@ -19,8 +19,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QList<TCustomLabel *> centredLabels() const;
-    void centreOnPanel(QWidget *label) const;
+    QList<TCustomLabel *> centeredLabels() const;
+    void centerOnPanel(QWidget *label) const;
 };
 
 extern TAboutBox *AboutBox;

@@ -4,6 +4,7 @@
 #include "core/tag_composer.h"
 #include "help_frm.h"
 #include "output_frm.h"
+#include "toolkit/characters.h"
 
 TInputFrm *InputFrm = nullptr;
 
@@ -16,7 +17,7 @@ constexpr TColor LightBlue = 0x00FF8080;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return TEdit::leftCharacters(edit->text(), 255).toStdString();
+    return leftCharacters(edit->text(), 255).toStdString();
 }
 } // namespace
 
@@ -28,12 +29,12 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 
 void TInputFrm::CreateClick()
 {
-    OutputFrm->OutMemo->clearLines();
-    OutputFrm->showWindow();
     const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
                                      fieldText(Revisit), fieldText(Copy)};
+    QStringList lines;
     for (const std::string &line : brisklet::ComposeTags(fields))
-        OutputFrm->OutMemo->appendLine(QString::fromStdString(line));
+        lines << QString::fromStdString(line);
+    OutputFrm->showLines(lines);
 }
 
 void TInputFrm::QuitBtnClick()

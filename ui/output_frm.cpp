@@ -15,6 +15,14 @@ TOutputFrm::TOutputFrm(QWidget *parent) : TForm(parent)
     finishLoading();
 }
 
+void TOutputFrm::showLines(const QStringList &lines)
+{
+    OutMemo->clearLines();
+    showWindow();
+    for (const QString &line : lines)
+        OutMemo->appendLine(line);
+}
+
 void TOutputFrm::ClearClick()
 {
     OutMemo->clearLines();

@@ -12,6 +12,10 @@ class TOutputFrm : public TForm, public Ui::TOutputFrm
 public:
     explicit TOutputFrm(QWidget *parent = nullptr);
 
+    /// Replaces the whole output with `lines` and brings the window to the front: `OutMemo` is
+    /// emptied, the window shown and raised, then each line appended with its line break.
+    void showLines(const QStringList &lines);
+
 public Q_SLOTS:
     void ClearClick();
     void QuitClick();

@@ -1,5 +1,5 @@
 #include "controls/dr_label.h"
-#include "tests/support/image_colours.h"
+#include "tests/support/image_colors.h"
 #include "tests/support/paint_stage.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
@@ -26,12 +26,12 @@ void tick(TDRLabel &label)
 
 QList<TColor> ticks(TDRLabel &label, int count)
 {
-    QList<TColor> colours;
+    QList<TColor> colors;
     for (int i = 0; i < count; ++i) {
         tick(label);
-        colours << label.fontColor();
+        colors << label.fontColor();
     }
-    return colours;
+    return colors;
 }
 
 const QRgb Face = qRgb(192, 192, 192);    // clBtnFace
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(!label.blinkTimer()->isActive());
     }
 
-    void hiLoReturnsToTheConstructorsColour()
+    void hiLoReturnsToTheConstructorsColor()
     {
         TDRLabel label;
         label.setFontColor(clRed);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(label.fontColor(), clWindowText);
     }
 
-    void hiLoStartsWithLoWhenTheSavedColourIsHi()
+    void hiLoStartsWithLoWhenTheSavedColorIsHi()
     {
         TDRLabel label;
         label.setHiColor(clWindowText);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(ticks(label, 3), (QList<TColor>{clNavy, clWindowText, clNavy}));
     }
 
-    void hiLoToBlinkKeepsTheColourShowing()
+    void hiLoToBlinkKeepsTheColorShowing()
     {
         StartRecorder recorder;
         TDRLabel label;
@@ -530,13 +530,13 @@ private Q_SLOTS:
         label.setEnabled(enabled);
         label.setCtl3D(false);
         const QImage glyphs = canvas.labelImage();
-        const QRgb textColour = enabled ? Text : Gray;
+        const QRgb textColor = enabled ? Text : Gray;
         label.setCtl3D(true);
         const QImage image = canvas.image();
         const QRect area = label.geometry();
 
         auto isGlyph = [&](int x, int y) {
-            return glyphs.rect().contains(x, y) && glyphs.pixel(x, y) == textColour;
+            return glyphs.rect().contains(x, y) && glyphs.pixel(x, y) == textColor;
         };
         int shadowPixels = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -545,7 +545,7 @@ private Q_SLOTS:
                 const int ly = y - area.top();
                 QRgb expected = Behind;
                 if (area.contains(x, y)) {
-                    expected = isGlyph(lx, ly)                 ? textColour
+                    expected = isGlyph(lx, ly)                 ? textColor
                                : isGlyph(lx - deep, ly - deep) ? ShadowCopy
                                                                : Face;
                     shadowPixels += expected == ShadowCopy;
@@ -565,8 +565,8 @@ private Q_SLOTS:
         canvas.label->setCaption(QStringLiteral("one two"));
         const QImage image = canvas.labelImage();
         const int lineHeight = QFontMetrics(crispFont()).height();
-        QVERIFY(coloursIn(image.copy(0, 0, 40, lineHeight)).contains(Text));
-        QVERIFY(coloursIn(image.copy(0, lineHeight, 40, lineHeight)).contains(Text));
+        QVERIFY(colorsIn(image.copy(0, 0, 40, lineHeight)).contains(Text));
+        QVERIFY(colorsIn(image.copy(0, lineHeight, 40, lineHeight)).contains(Text));
     }
 
     void acceleratorsInTheCaption()
@@ -591,13 +591,13 @@ private Q_SLOTS:
         }
     }
 
-    void fontColourEqualToColorDrawsNeitherCopy_data()
+    void fontColorEqualToColorDrawsNeitherCopy_data()
     {
         QTest::addColumn<bool>("blinking");
         QTest::newRow("hidden phase of blBlink") << true;
         QTest::newRow("font colour set to Color") << false;
     }
-    void fontColourEqualToColorDrawsNeitherCopy()
+    void fontColorEqualToColorDrawsNeitherCopy()
     {
         QFETCH(bool, blinking);
         Canvas canvas({40, 20});
@@ -611,17 +611,17 @@ private Q_SLOTS:
             label.setFontColor(clBtnFace);
         }
         QCOMPARE(label.fontColor(), label.color());
-        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Face, Frame}));
+        QCOMPARE(colorsIn(canvas.labelImage()), (QSet<QRgb>{Face, Frame}));
     }
 
     void emptyCaptionDrawsBackgroundAndFrame()
     {
         Canvas canvas({40, 20});
         canvas.label->setBorder(TDRLabel::boRaised);
-        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Face, Highlight, Shadow}));
+        QCOMPARE(colorsIn(canvas.labelImage()), (QSet<QRgb>{Face, Highlight, Shadow}));
     }
 
-    void systemAndExplicitColoursAreNotEqual()
+    void systemAndExplicitColorsAreNotEqual()
     {
         // A white face and white text look alike, but only equal stored values hide the caption: the
         // shadow copy still shows.
@@ -631,10 +631,10 @@ private Q_SLOTS:
         canvas.parent.setPalette(palette);
         canvas.label->setFontColor(clWhite);
         canvas.label->setCaption(QStringLiteral("Brisklet"));
-        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{qRgb(255, 255, 255), ShadowCopy}));
+        QCOMPARE(colorsIn(canvas.labelImage()), (QSet<QRgb>{qRgb(255, 255, 255), ShadowCopy}));
     }
 
-    void ctl3DOffIgnoresShadowColourAndDeep()
+    void ctl3DOffIgnoresShadowColorAndDeep()
     {
         Canvas canvas({50, 20});
         canvas.label->setCaption(QStringLiteral("Brisklet"));
@@ -643,7 +643,7 @@ private Q_SLOTS:
         canvas.label->setDeep(2);
         canvas.label->setShadowColor(clLime());
         QCOMPARE(canvas.labelImage(), deep1);
-        QCOMPARE(coloursIn(deep1), (QSet<QRgb>{Face, Text}));
+        QCOMPARE(colorsIn(deep1), (QSet<QRgb>{Face, Text}));
     }
 
     void transparentShowsWhatLiesBehind()
@@ -652,9 +652,9 @@ private Q_SLOTS:
         canvas.label->setTransparent(true);
         canvas.label->setBorder(TDRLabel::boSingle);
         canvas.label->setCaption(QStringLiteral("Brisklet"));
-        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Behind, Frame, Text, ShadowCopy}));
+        QCOMPARE(colorsIn(canvas.labelImage()), (QSet<QRgb>{Behind, Frame, Text, ShadowCopy}));
         canvas.label->setCaption(QString());
-        QCOMPARE(coloursIn(canvas.labelImage()), (QSet<QRgb>{Behind, Frame}));
+        QCOMPARE(colorsIn(canvas.labelImage()), (QSet<QRgb>{Behind, Frame}));
     }
 
 private:

@@ -23,12 +23,12 @@ QPixmap testGlyph(int images = 1)
 }
 
 // The bounding box of the pixels of `colour`.
-QRect boxOf(const QImage &image, const QColor &colour)
+QRect boxOf(const QImage &image, const QColor &color)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == colour)
+            if (image.pixelColor(x, y) == color)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -109,8 +109,8 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QVariant, expected);
         TBitBtn button;
-        QVERIFY(button.setProperty(name.toLatin1(), value));
-        QCOMPARE(button.property(name.toLatin1()), expected);
+        QVERIFY(button.setProperty(name.toLatin1().constData(), value));
+        QCOMPARE(button.property(name.toLatin1().constData()), expected);
     }
 
     void spacePressesTheButton()

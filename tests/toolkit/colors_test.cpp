@@ -6,7 +6,7 @@ class ColorsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void explicitColoursKeepRedInTheLowestByte_data()
+    void explicitColorsKeepRedInTheLowestByte_data()
     {
         QTest::addColumn<TColor>("color");
         QTest::addColumn<QColor>("expected");
@@ -19,14 +19,14 @@ private Q_SLOTS:
         QTest::newRow("light green") << TColor(0x0080FF80) << QColor(128, 255, 128);
         QTest::newRow("rgbColor") << rgbColor(1, 2, 3) << QColor(1, 2, 3);
     }
-    void explicitColoursKeepRedInTheLowestByte()
+    void explicitColorsKeepRedInTheLowestByte()
     {
         QFETCH(TColor, color);
         QFETCH(QColor, expected);
         QCOMPARE(resolveColor(color, QPalette()), expected);
     }
 
-    void systemColoursFollowThePalette_data()
+    void systemColorsFollowThePalette_data()
     {
         QTest::addColumn<TColor>("color");
         QTest::addColumn<int>("group");
@@ -39,7 +39,7 @@ private Q_SLOTS:
         QTest::newRow("clBtnHighlight") << clBtnHighlight << int(QPalette::Active) << int(QPalette::Light);
         QTest::newRow("clGrayText") << clGrayText << int(QPalette::Disabled) << int(QPalette::WindowText);
     }
-    void systemColoursFollowThePalette()
+    void systemColorsFollowThePalette()
     {
         QFETCH(TColor, color);
         QFETCH(int, group);
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(resolveColor(color, palette), QColor(Qt::green));
     }
 
-    void systemAndExplicitColoursNeverCompareEqual()
+    void systemAndExplicitColorsNeverCompareEqual()
     {
         QPalette palette;
         palette.setColor(QPalette::Light, Qt::white);

@@ -2,6 +2,7 @@
 #include "tests/support/test_main.h"
 #include "toolkit/dog_ear_button.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -65,7 +66,7 @@ struct Host
         return image;
     }
 
-    QPoint centre() const { return button.rect().center(); }
+    QPoint center() const { return button.rect().center(); }
 };
 
 QStringList events(std::initializer_list<const char *> names)
@@ -127,10 +128,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QVariant, value);
         TWin95Button button;
-        const QByteArray key = name.toLatin1();
-        QVERIFY(button.metaObject()->indexOfProperty(key) >= 0);
-        QVERIFY(button.setProperty(key, value));
-        QCOMPARE(button.property(key), value);
+        const QByteArray key = name.toLatin1().constData();
+        QVERIFY(button.metaObject()->indexOfProperty(key.constData()) >= 0);
+        QVERIFY(button.setProperty(key.constData(), value));
+        QCOMPARE(button.property(key.constData()), value);
     }
 
     void glyphIsReachableByName()
@@ -161,8 +162,8 @@ private Q_SLOTS:
         QFETCH(int, written);
         QFETCH(int, stored);
         TWin95Button button;
-        button.setProperty(name.toLatin1(), written);
-        QCOMPARE(button.property(name.toLatin1()).toInt(), stored);
+        button.setProperty(name.toLatin1().constData(), written);
+        QCOMPARE(button.property(name.toLatin1().constData()).toInt(), stored);
     }
 
     void equalWriteDoesNotRepaint_data()
@@ -183,24 +184,24 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         Host host;
         QVERIFY(host.show());
-        const QByteArray key = name.toLatin1();
+        const QByteArray key = name.toLatin1().constData();
 
         // A new value repaints within the same round of events the no-op check waits for...
         int before = host.button.paints;
-        host.button.setProperty(key, value);
+        host.button.setProperty(key.constData(), value);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QVERIFY(host.button.paints > before);
 
         // ...and the same value again does not.
         before = host.button.paints;
-        host.button.setProperty(key, value);
+        host.button.setProperty(key.constData(), value);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(host.button.paints, before);
     }
 
-    void newDogEarColourRepaintsAtOnce()
+    void newDogEarColorRepaintsAtOnce()
     {
         Host host;
         host.button.setDogEar(true);
@@ -252,7 +253,7 @@ private Q_SLOTS:
         host.button.setFocusPolicy(Qt::NoFocus); // no focus rectangle in the picture
         QVERIFY(host.show());
         if (pressed)
-            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         QCOMPARE(host.button.isDown(), pressed);
         QCOMPARE(host.render().pixelColor(pixel), expected);
     }
@@ -292,7 +293,7 @@ private Q_SLOTS:
         host.button.setDogEarColor(LightGreen);
         QVERIFY(host.show());
         if (pressed)
-            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         const QImage image = host.render();
         const QColor outline = pressed ? Face : Shadow;
 
@@ -354,20 +355,20 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(20, 25) == Frame || image.pixelColor(21, 25) == Frame, true);
     }
 
-    void glyphAndCaptionAreCentredTogetherAndShiftWhenPressed_data()
+    void glyphAndCaptionAreCenteredTogetherAndShiftWhenPressed_data()
     {
         QTest::addColumn<bool>("pressed");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QColor>("glyphColour");
+        QTest::addColumn<QColor>("glyphColor");
         QTest::newRow("raised") << false << true << QColor(Qt::red);
         QTest::newRow("pressed") << true << true << QColor(Qt::red);
         QTest::newRow("disabled shows the second image") << false << false << QColor(Qt::blue);
     }
-    void glyphAndCaptionAreCentredTogetherAndShiftWhenPressed()
+    void glyphAndCaptionAreCenteredTogetherAndShiftWhenPressed()
     {
         QFETCH(bool, pressed);
         QFETCH(bool, enabled);
-        QFETCH(QColor, glyphColour);
+        QFETCH(QColor, glyphColor);
         Host host(QSize(140, 27));
         host.button.setFocusPolicy(Qt::NoFocus);
         // Two 16 x 16 images, red and blue, whose olive bottom-left pixel is transparent.
@@ -384,17 +385,17 @@ private Q_SLOTS:
         host.button.setEnabled(enabled);
         QVERIFY(host.show());
         if (pressed)
-            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         const QImage image = host.render();
 
         const int captionWidth = QFontMetrics(host.button.font()).horizontalAdvance(host.button.caption());
         const QPoint glyphAt = QPoint((140 - (16 + 4 + captionWidth)) / 2, 27 / 2 - 16 / 2) +
                                (pressed ? QPoint(1, 1) : QPoint(0, 0));
-        QCOMPARE(image.pixelColor(glyphAt), glyphColour);
-        QCOMPARE(image.pixelColor(glyphAt + QPoint(15, 14)), glyphColour);
-        QVERIFY(image.pixelColor(glyphAt + QPoint(-1, 0)) != glyphColour);
-        QVERIFY(image.pixelColor(glyphAt + QPoint(0, -1)) != glyphColour);
-        QVERIFY(image.pixelColor(glyphAt + QPoint(16, 0)) != glyphColour);
+        QCOMPARE(image.pixelColor(glyphAt), glyphColor);
+        QCOMPARE(image.pixelColor(glyphAt + QPoint(15, 14)), glyphColor);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(-1, 0)) != glyphColor);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(0, -1)) != glyphColor);
+        QVERIFY(image.pixelColor(glyphAt + QPoint(16, 0)) != glyphColor);
         QCOMPARE(image.pixelColor(glyphAt + QPoint(0, 15)), Face); // the transparent pixel
 
         // The caption's ink lies right of the 4-pixel gap.
@@ -437,10 +438,10 @@ private Q_SLOTS:
         QVERIFY(other->hasFocus());
 
         const auto button = Qt::MouseButton(mouseButton);
-        QTest::mousePress(&host.button, button, {}, host.centre());
+        QTest::mousePress(&host.button, button, {}, host.center());
         QCOMPARE(host.button.hasFocus(), focused);
         const QPoint outside(host.button.width() + 40, 5); // in the window, right of the button
-        QTest::mouseRelease(&host.button, button, {}, releaseInside ? host.centre() : outside);
+        QTest::mouseRelease(&host.button, button, {}, releaseInside ? host.center() : outside);
         QCOMPARE(host.log, expected);
         QVERIFY(!host.button.isDown());
     }
@@ -460,7 +461,7 @@ private Q_SLOTS:
             paintsInHandler = host.button.paints - paintsBefore;
             downWhileHandling = host.button.isDown();
         });
-        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         QCOMPARE(paintsInHandler, 1);
         QVERIFY(!downWhileHandling);
         QVERIFY(host.button.isDown());
@@ -471,13 +472,13 @@ private Q_SLOTS:
         Host host;
         QVERIFY(host.show());
         const QPoint outside(host.button.width() + 40, 5);
-        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.centre());
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
         QVERIFY(host.button.isDown());
         QTest::mouseMove(&host.button, outside);
         QVERIFY(!host.button.isDown());
-        QTest::mouseMove(&host.button, host.centre());
+        QTest::mouseMove(&host.button, host.center());
         QVERIFY(host.button.isDown());
-        QTest::mouseRelease(&host.button, Qt::LeftButton, {}, host.centre());
+        QTest::mouseRelease(&host.button, Qt::LeftButton, {}, host.center());
         QCOMPARE(host.log, events({"down+focus", "up", "click"}));
     }
 
@@ -515,6 +516,30 @@ private Q_SLOTS:
         QVERIFY(!host.button.isDown());
         QTest::keyRelease(&host.button, Qt::Key(key));
         QVERIFY(host.log.isEmpty());
+    }
+
+    void ampersandInTheCaptionIsNoAccelerator()
+    {
+        Host host;
+        auto *other = new QLineEdit(&host.window);
+        other->setGeometry(10, 50, 100, 24);
+        host.button.setCaption(QStringLiteral("&Clear"));
+        QVERIFY(host.show());
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_C, Qt::AltModifier);
+        // Qt's button would be drawn pressed at once and clicked a moment later.
+        QVERIFY(!host.button.isDown());
+        QVERIFY(host.log.isEmpty());
+    }
+
+    void screenReadersSeeAButtonWithItsCaption()
+    {
+        TWin95Button button;
+        button.setCaption(QStringLiteral("Create Code"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Create Code"));
     }
 
     void handlerThatDeletesTheButtonIsSurvived()

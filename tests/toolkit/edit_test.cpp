@@ -5,7 +5,9 @@
 #include <QMimeData>
 
 namespace {
-const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units, one character
+using namespace Qt::StringLiterals;
+
+const QString Grin = u"\U0001F600"_s; // two UTF-16 units, one character
 
 QString repeated(const QString &piece, int times)
 {
@@ -24,7 +26,7 @@ private Q_SLOTS:
     void typingStopsAtTheLimit()
     {
         TEdit edit;
-        edit.setMaxLength(219);
+        edit.setMaxCharacters(219);
         QTest::keyClicks(&edit, QString(230, u'x'));
         QCOMPARE(edit.text(), QString(219, u'x'));
     }
@@ -40,6 +42,17 @@ private Q_SLOTS:
         QTest::newRow("line breaks become blanks")
             << QStringLiteral("") << 0 << 50 << QStringLiteral("a\r\nb\nc\rd") << QStringLiteral("a b c d")
             << 7;
+        QTest::newRow("lf cr is two blanks")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\n\rb") << QStringLiteral("a  b") << 4;
+        QTest::newRow("next line becomes a blank")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\u0085b") << QStringLiteral("a b") << 3;
+        QTest::newRow("line separator becomes a blank")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\u2028b") << QStringLiteral("a b") << 3;
+        QTest::newRow("paragraph separator becomes a blank")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\u2029b") << QStringLiteral("a b") << 3;
+        QTest::newRow("every kind in a row, one blank each")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("\r\n\u0085\u2028\u2029\r\n")
+            << QStringLiteral("     ") << 5;
         QTest::newRow("cr lf is one blank at the limit")
             << QStringLiteral("ab") << 2 << 4 << QStringLiteral("\r\nxy") << QStringLiteral("ab x") << 4;
         QTest::newRow("middle paste cut, tail kept")
@@ -64,7 +77,7 @@ private Q_SLOTS:
         QFETCH(int, expectedCursor);
 
         TEdit edit;
-        edit.setMaxLength(max);
+        edit.setMaxCharacters(max);
         edit.setText(start);
         edit.setCursorPosition(cursor);
         QGuiApplication::clipboard()->setText(pasted);
@@ -73,16 +86,29 @@ private Q_SLOTS:
         QCOMPARE(edit.cursorPosition(), expectedCursor);
     }
 
+    // A window description writes `MaxLength` by name; Qt's own UTF-16 limit stays out of the way.
+    void maxLengthByNameIsTheCharacterLimit()
+    {
+        TEdit edit;
+        const int qtDefault = edit.maxLength();
+        QVERIFY(edit.setProperty("MaxLength", 3));
+        QCOMPARE(edit.maxCharacters(), 3);
+        QCOMPARE(edit.property("MaxLength").toInt(), 3);
+        QCOMPARE(edit.maxLength(), qtDefault);
+        edit.insert(Grin + Grin + Grin + Grin);
+        QCOMPARE(edit.text(), Grin + Grin + Grin);
+    }
+
     void contextMenuPasteAndDropGoTheSameWay()
     {
         TEdit edit;
-        edit.setMaxLength(5);
+        edit.setMaxCharacters(5);
         QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncdefg"));
         edit.paste(); // what the context menu's Paste does
         QCOMPARE(edit.text(), QStringLiteral("ab cd"));
 
         TEdit target;
-        target.setMaxLength(4);
+        target.setMaxCharacters(4);
         target.show();
         QVERIFY(QTest::qWaitForWindowExposed(&target));
         QMimeData data;
@@ -98,7 +124,7 @@ private Q_SLOTS:
     void replacingASelectionCountsWhatIsLeft()
     {
         TEdit edit;
-        edit.setMaxLength(6);
+        edit.setMaxCharacters(6);
         edit.setText(QStringLiteral("abcdef"));
         edit.setSelection(1, 3); // "bcd"
         QGuiApplication::clipboard()->setText(QStringLiteral("WXYZ"));
@@ -109,7 +135,7 @@ private Q_SLOTS:
     void ordinaryTypingKeepsUndo()
     {
         TEdit edit;
-        edit.setMaxLength(10);
+        edit.setMaxCharacters(10);
         QTest::keyClicks(&edit, QStringLiteral("abc"));
         edit.undo();
         QVERIFY(edit.text().size() < 3);

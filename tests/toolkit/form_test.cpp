@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -77,7 +79,7 @@ class FormTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void centredPositionDropsFractionsAndNegatives_data()
+    void centeredPositionDropsFractionsAndNegatives_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QSize>("window");
@@ -89,12 +91,12 @@ private Q_SLOTS:
         QTest::newRow("wider than screen") << QSize(640, 480) << QSize(701, 100) << QPoint(0, 190);
         QTest::newRow("taller than screen") << QSize(640, 480) << QSize(100, 999) << QPoint(270, 0);
     }
-    void centredPositionDropsFractionsAndNegatives()
+    void centeredPositionDropsFractionsAndNegatives()
     {
         QFETCH(QSize, screen);
         QFETCH(QSize, window);
         QFETCH(QPoint, expected);
-        QCOMPARE(centredPosition(screen, window), expected);
+        QCOMPARE(centeredPosition(screen, window), expected);
     }
 
     void mulDivRoundsHalvesAwayFromZero_data()
@@ -118,14 +120,14 @@ private Q_SLOTS:
         QCOMPARE(mulDivRound(value, num, den), expected);
     }
 
-    void firstShowingCentresOnScreen()
+    void firstShowingCentersOnScreen()
     {
         MainAndOther forms;
         forms.other.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&forms.other));
         const QRect area = screenArea(forms.other);
         QCOMPARE(forms.other.frameGeometry().topLeft(),
-                 area.topLeft() + centredPosition(area.size(), forms.other.frameGeometry().size()));
+                 area.topLeft() + centeredPosition(area.size(), forms.other.frameGeometry().size()));
     }
 
     void showingAgainNeitherMovesNorResets()
@@ -297,10 +299,40 @@ private Q_SLOTS:
         TestForm form({.activeControl = QStringLiteral("ok")});
         form.add<QLineEdit>(QStringLiteral("edit"), {8, 8, 100, 24});
         auto *ok = form.add<QPushButton>(QStringLiteral("ok"), {8, 40, 80, 24});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("ActiveControl")));
         form.load();
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), ok);
+    }
+
+    void activeControlThatNamesNoControlIsReported()
+    {
+        MainAndOther forms;
+        TestForm form({.activeControl = QStringLiteral("okk")});
+        form.setObjectName(QStringLiteral("TOutputFrm"));
+        auto *first = form.add<QLineEdit>(QStringLiteral("first"), {8, 8, 100, 24});
+        form.add<QPushButton>(QStringLiteral("ok"), {8, 40, 80, 24});
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Window TOutputFrm: ActiveControl \"okk\" names no control of the window");
+        form.load();
+        form.showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), first);
+    }
+
+    void firstWindowCreatedIsTheMainOne()
+    {
+        auto first = std::make_unique<TestForm>();
+        TestForm second;
+        QCOMPARE(TForm::mainForm(), first.get());
+        QVERIFY(first->isMainForm());
+        QVERIFY(!second.isMainForm());
+        // Once the main window is gone, the next window created takes its place.
+        first.reset();
+        TestForm third;
+        QVERIFY(third.isMainForm());
+        QVERIFY(!second.isMainForm());
     }
 
     void focusStartsOnFirstTabStopAndComesBack()

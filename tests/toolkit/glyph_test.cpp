@@ -9,13 +9,13 @@ const QRgb Green = qRgb(0, 255, 0);
 
 // A bitmap of `colours.size()` 4 x 4 images side by side, each filled with its colour, and the
 // bitmap's bottom-left pixel olive.
-QImage bitmapOf(const QList<QRgb> &colours)
+QImage bitmapOf(const QList<QRgb> &colors)
 {
-    QImage bitmap(4 * int(colours.size()), 4, QImage::Format_RGB32);
-    for (int i = 0; i < colours.size(); ++i) {
+    QImage bitmap(4 * int(colors.size()), 4, QImage::Format_RGB32);
+    for (int i = 0; i < colors.size(); ++i) {
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                bitmap.setPixel(4 * i + x, y, colours[i]);
+                bitmap.setPixel(4 * i + x, y, colors[i]);
     }
     bitmap.setPixel(0, 3, Olive);
     return bitmap;
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(image.pixel(2, 1), expected);
     }
 
-    void bottomLeftColourIsTransparentEverywhere()
+    void bottomLeftColorIsTransparentEverywhere()
     {
         QImage bitmap = bitmapOf({Red, Blue});
         bitmap.setPixel(1, 1, Olive); // in the first image

@@ -43,13 +43,13 @@ QPalette knownPalette()
     return palette;
 }
 
-QSet<QRgb> coloursIn(const QImage &image, const QRect &area)
+QSet<QRgb> colorsIn(const QImage &image, const QRect &area)
 {
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            colours.insert(image.pixel(x, y) & 0xFFFFFF);
-    return colours;
+            colors.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colors;
 }
 
 QRgb rgb(int r, int g, int b)
@@ -121,13 +121,13 @@ private Q_SLOTS:
             stage.paintsFor([&] { QVERIFY(stage.label->setProperty(property.constData(), value)); });
         QVERIFY(paints);
         QCOMPARE(*paints > 0, repaints);
-        const QMetaProperty meta =
-            stage.label->metaObject()->property(stage.label->metaObject()->indexOfProperty(property));
+        const QMetaProperty meta = stage.label->metaObject()->property(
+            stage.label->metaObject()->indexOfProperty(property.constData()));
         if (meta.isEnumType())
-            QCOMPARE(stage.label->property(property).toInt(),
-                     meta.enumerator().keyToValue(value.toByteArray()));
+            QCOMPARE(stage.label->property(property.constData()).toInt(),
+                     meta.enumerator().keyToValue(value.toByteArray().constData()));
         else
-            QCOMPARE(stage.label->property(property), value);
+            QCOMPARE(stage.label->property(property.constData()), value);
     }
 
     void autoSizeFitsTheCaption_data()
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(label.width(), QFontMetrics(testFont()).horizontalAdvance(QString(255, u'a')));
     }
 
-    void fontColourChangeNotifies_data()
+    void fontColorChangeNotifies_data()
     {
         QTest::addColumn<TColor>("color");
         QTest::addColumn<int>("notices");
@@ -213,7 +213,7 @@ private Q_SLOTS:
         // Stored values compare: the window text colour named explicitly is another colour.
         QTest::newRow("clBlack") << clBlack << 1;
     }
-    void fontColourChangeNotifies()
+    void fontColorChangeNotifies()
     {
         QFETCH(TColor, color);
         QFETCH(int, notices);
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void followsTheParentsFontUntilItsFontChanges_data()
     {
         QTest::addColumn<bool>("ownFont");
-        QTest::addColumn<bool>("ownColour");
+        QTest::addColumn<bool>("ownColor");
         QTest::newRow("untouched") << false << false;
         QTest::newRow("own font") << true << false;
         QTest::newRow("own font colour") << false << true;
@@ -235,16 +235,16 @@ private Q_SLOTS:
     void followsTheParentsFontUntilItsFontChanges()
     {
         QFETCH(bool, ownFont);
-        QFETCH(bool, ownColour);
+        QFETCH(bool, ownColor);
         QWidget parent;
         parent.setFont(testFont(13));
         CountedLabel label(&parent);
         QCOMPARE(label.font().pixelSize(), 13);
         if (ownFont)
             label.setFont(testFont(14));
-        if (ownColour)
+        if (ownColor)
             label.setFontColor(clRed);
-        const bool following = !ownFont && !ownColour;
+        const bool following = !ownFont && !ownColor;
         QCOMPARE(label.parentFont(), following);
 
         label.setCaption(QStringLiteral("Brisklet"));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(label.height(), QFontMetrics(label.font()).height());
     }
 
-    void followsTheParentsFontColour()
+    void followsTheParentsFontColor()
     {
         QWidget parent;
         parent.setProperty("FontColor", clMaroon);
@@ -269,24 +269,24 @@ private Q_SLOTS:
         QCOMPARE(label.font(), parent.font());
     }
 
-    void followsTheParentsColourUntilSet_data()
+    void followsTheParentsColorUntilSet_data()
     {
-        QTest::addColumn<QVariant>("parentColour"); // the parent's Color property, if any
+        QTest::addColumn<QVariant>("parentColor"); // the parent's Color property, if any
         QTest::addColumn<int>("parentRole");
         QTest::addColumn<TColor>("shown");
         QTest::newRow("parent Color clOlive") << QVariant(clOlive) << int(QPalette::Window) << clOlive;
         QTest::newRow("parent of the face colour") << QVariant() << int(QPalette::Button) << clBtnFace;
         QTest::newRow("parent of the window colour") << QVariant() << int(QPalette::Base) << clWindow;
     }
-    void followsTheParentsColourUntilSet()
+    void followsTheParentsColorUntilSet()
     {
-        QFETCH(QVariant, parentColour);
+        QFETCH(QVariant, parentColor);
         QFETCH(int, parentRole);
         QFETCH(TColor, shown);
         QWidget parent;
         parent.setBackgroundRole(QPalette::ColorRole(parentRole));
-        if (parentColour.isValid())
-            parent.setProperty("Color", parentColour);
+        if (parentColor.isValid())
+            parent.setProperty("Color", parentColor);
         TCustomLabel label(&parent);
         QCOMPARE(label.color(), shown);
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("transparent");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QSet<QRgb>>("colours");
+        QTest::addColumn<QSet<QRgb>>("colors");
         QTest::newRow("opaque") << false << true << QSet<QRgb>{rgb(255, 255, 255), rgb(0, 0, 255)};
         QTest::newRow("disabled") << false << false << QSet<QRgb>{rgb(255, 255, 255), rgb(100, 100, 100)};
         QTest::newRow("transparent") << true << true << QSet<QRgb>{rgb(255, 0, 255), rgb(0, 0, 255)};
@@ -311,7 +311,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, transparent);
         QFETCH(bool, enabled);
-        QFETCH(QSet<QRgb>, colours);
+        QFETCH(QSet<QRgb>, colors);
         QWidget parent;
         parent.setPalette(knownPalette());
         parent.setAutoFillBackground(true);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QImage image(parent.size(), QImage::Format_RGB32);
         image.fill(Qt::green);
         parent.render(&image);
-        QCOMPARE(coloursIn(image, label.geometry()), colours);
+        QCOMPARE(colorsIn(image, label.geometry()), colors);
     }
 };
 

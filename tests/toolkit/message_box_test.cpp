@@ -4,6 +4,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/message_box.h"
+#include "toolkit/scaling.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <functional>
 
 namespace {
-const QString Message = QStringLiteral("Paste the code into your HTML document.");
+using namespace Qt::StringLiterals;
+
+const QString Message = u"Paste the code into your HTML document."_s;
 
 // Runs `action` on the information box as soon as it is open and active, from inside its modal
 // loop. Returns false if the box never opened.
@@ -50,7 +53,7 @@ QWidget *keyTarget(TInformationBox *box)
 // Restores the real screen when a test has pretended another one.
 struct ScreenGuard
 {
-    ~ScreenGuard() { TApplication::instance()->setScreenMetrics(std::nullopt); }
+    ~ScreenGuard() { setScreenMetrics(std::nullopt); }
 };
 } // namespace
 
@@ -178,17 +181,17 @@ private Q_SLOTS:
         QCOMPARE(downs.count(), 2);
     }
 
-    void standsCentredOnTheScreen()
+    void standsCenteredOnTheScreen()
     {
-        bool centred = false;
+        bool centered = false;
         WhenOpen check([&](TInformationBox *box) {
             const QRect screen = box->screen()->geometry();
             auto expected = [&] {
-                return screen.topLeft() + centredPosition(screen.size(), box->frameGeometry().size());
+                return screen.topLeft() + centeredPosition(screen.size(), box->frameGeometry().size());
             };
             // Once the frame is known the box stands centred by its outer size.
             QTRY_COMPARE(box->frameGeometry().topLeft(), expected());
-            centred = true;
+            centered = true;
             box->okButton()->click();
         });
         QTimer guard;
@@ -200,7 +203,7 @@ private Q_SLOTS:
         guard.start(10000);
         showInformation(Message);
         QVERIFY(check.ran);
-        QVERIFY(centred);
+        QVERIFY(centered);
     }
 
     void fontIsScaledToTheScreen_data()
@@ -216,7 +219,7 @@ private Q_SLOTS:
         QFETCH(int, pixelsPerInch);
         QFETCH(int, pixelSize);
         ScreenGuard restore;
-        TApplication::instance()->setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
+        setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
         TInformationBox box(Message);
         const QFont font = box.textLabel()->font();
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));

@@ -211,11 +211,11 @@ private Q_SLOTS:
         memo.setHideSelection(hideSelection);
         if (newPalette) {
             // What a window's font colour does: a new palette with colours of its own.
-            QPalette colours;
-            colours.setColor(QPalette::Text, QColor(128, 0, 0));
-            colours.setColor(QPalette::Highlight, QColor(10, 20, 30));
-            colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
-            memo.setPalette(colours);
+            QPalette colors;
+            colors.setColor(QPalette::Text, QColor(128, 0, 0));
+            colors.setColor(QPalette::Highlight, QColor(10, 20, 30));
+            colors.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
+            memo.setPalette(colors);
         }
         const QPalette p = memo.palette();
         const QColor shownHighlight = hideSelection ? p.color(QPalette::Active, QPalette::Base)

@@ -37,7 +37,7 @@ QList<TCustomLabel *> panelLabels()
     return {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright, AboutBox->Comments};
 }
 
-bool centredOnThePanel(const QWidget *label)
+bool centeredOnThePanel(const QWidget *label)
 {
     return qAbs(2 * label->x() + label->width() - AboutBox->Panel1->width()) <= 1;
 }
@@ -94,10 +94,10 @@ private Q_SLOTS:
         QVERIFY(AboutBox->Copyright->y() + AboutBox->Copyright->height() <= AboutBox->Comments->y());
     }
 
-    void labelsAreCentredOnThePanel()
+    void labelsAreCenteredOnThePanel()
     {
         for (const TCustomLabel *label : panelLabels())
-            QVERIFY2(centredOnThePanel(label), qPrintable(label->objectName()));
+            QVERIFY2(centeredOnThePanel(label), qPrintable(label->objectName()));
     }
 
     // What the reader sees: the one-line texts stand in the middle, in a fixed-width label too.
@@ -139,7 +139,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
         }
         QVERIFY(control->width() != oldWidth);
-        QVERIFY(centredOnThePanel(control));
+        QVERIFY(centeredOnThePanel(control));
     }
 
     void okKeysHideTheBoxAndEscapeDoesNot_data()

@@ -11,8 +11,9 @@
 #include <QTimer>
 
 namespace {
+using namespace Qt::StringLiterals;
 
-const QString RevisitLine = QStringLiteral(R"(<META NAME="REVISIT-AFTER" CONTENT="30 days">)");
+const QString RevisitLine = uR"(<META NAME="REVISIT-AFTER" CONTENT="30 days">)"_s;
 
 // Closes the information message as soon as it is open, noting what it showed and whether the other
 // windows were blocked meanwhile.
@@ -107,6 +108,30 @@ private Q_SLOTS:
         InputFrm->CreateClick();
         QVERIFY(OutputFrm->isVisible());
         QCOMPARE(OutputFrm->OutMemo->text(), RevisitLine + QStringLiteral("\r\n"));
+    }
+
+    void createEmptiesTheOutputBeforeShowingItAndFillsItAfter()
+    {
+        struct ShowWatch : QObject
+        {
+            bool shown = false;
+            QString textWhenShown;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && !shown) {
+                    shown = true;
+                    textWhenShown = OutputFrm->OutMemo->text();
+                }
+                return false;
+            }
+        } watch;
+        OutputFrm->OutMemo->setText(u"an old line"_s);
+        OutputFrm->installEventFilter(&watch);
+        InputFrm->CreateClick();
+        OutputFrm->removeEventFilter(&watch);
+        QVERIFY(watch.shown);
+        QCOMPARE(watch.textWhenShown, QString());
+        QCOMPARE(OutputFrm->OutMemo->text(), RevisitLine + u"\r\n"_s);
     }
 
     void createWithAllEmptyShowsEmptyOutput()
@@ -208,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(OutputFrm->Quit->dogEarColor(), TColor(0x00FFFFFF)); // the frame's close is no press
     }
 
-    void dogEarColours_data()
+    void dogEarColors_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("mouseButton");
@@ -244,7 +269,7 @@ private Q_SLOTS:
         QTest::newRow("HelpBtn right outside")
             << "HelpBtn" << right << false << 0x80FFFF << 0x0000FF << 0x0000FF;
     }
-    void dogEarColours()
+    void dogEarColors()
     {
         QFETCH(QString, button);
         QFETCH(int, mouseButton);

@@ -1,5 +1,6 @@
 #include "tests/support/test_main.h"
 #include "toolkit/fonts.h"
+#include "toolkit/scaling.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
 #include "ui/input_frm.h"
@@ -49,9 +50,9 @@ private Q_SLOTS:
 
     void outputWindowOnItsDesignResolutionIsUnscaledAndInputNeverScales()
     {
-        TApplication::instance()->setScreenMetrics(ScreenMetrics{120, measureTextHeight});
+        setScreenMetrics(ScreenMetrics{120, measureTextHeight});
         createForms();
-        TApplication::instance()->setScreenMetrics(std::nullopt);
+        setScreenMetrics(std::nullopt);
         QCOMPARE(OutputFrm->size(), QSize(369, 320));
         QCOMPARE(InputFrm->size(), QSize(393, 356));
         QCOMPARE(HelpFrm->size(), QSize(466, 405)); // 16 / 16.25 -> 20 over 16

@@ -5,12 +5,12 @@
 #include <QSet>
 
 /// The colours of the pixels of `image` inside `area` (all of it by default).
-inline QSet<QRgb> coloursIn(const QImage &image, const QRect &area = {})
+inline QSet<QRgb> colorsIn(const QImage &image, const QRect &area = {})
 {
     const QRect within = area.isNull() ? image.rect() : area;
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (int y = within.top(); y <= within.bottom(); ++y)
         for (int x = within.left(); x <= within.right(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours;
+            colors.insert(image.pixel(x, y));
+    return colors;
 }

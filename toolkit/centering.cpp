@@ -1,4 +1,4 @@
-#include "centring.h"
+#include "centering.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -34,19 +34,19 @@ constexpr int FrameWatchLimit = 100;   // checks, about a second
 
 } // namespace
 
-QPoint centredPosition(QSize screen, QSize window)
+QPoint centeredPosition(QSize screen, QSize window)
 {
     return {std::max(0, (screen.width() - window.width()) / 2),
             std::max(0, (screen.height() - window.height()) / 2)};
 }
 
-ScreenCentring::ScreenCentring(QWidget *window) : QObject(window), m_window(window)
+ScreenCentering::ScreenCentering(QWidget *parent) : QObject(parent), m_window(parent)
 {
     m_frameWatch.setInterval(FrameWatchInterval);
-    connect(&m_frameWatch, &QTimer::timeout, this, &ScreenCentring::checkFrame);
+    connect(&m_frameWatch, &QTimer::timeout, this, &ScreenCentering::checkFrame);
 }
 
-void ScreenCentring::centre()
+void ScreenCentering::center()
 {
     const QScreen *screen = m_window->screen();
     if (!screen)
@@ -54,18 +54,19 @@ void ScreenCentring::centre()
     const QRect area = screen->geometry();
     m_assumedFrame = knownFrameMargins(m_window);
     const QSize client = m_window->size();
-    const QPoint frameTopLeft = area.topLeft() + centredPosition(area.size(), client.grownBy(m_assumedFrame));
+    const QPoint frameTopLeft =
+        area.topLeft() + centeredPosition(area.size(), client.grownBy(m_assumedFrame));
     m_window->setGeometry(QRect(frameTopLeft + QPoint(m_assumedFrame.left(), m_assumedFrame.top()), client));
-    m_centredClientPos = m_window->geometry().topLeft();
+    m_centeredClientPos = m_window->geometry().topLeft();
     m_frameChecks = 0;
     if (m_assumedFrame.isNull())
         m_frameWatch.start();
 }
 
-void ScreenCentring::checkFrame()
+void ScreenCentering::checkFrame()
 {
     // Give up once the user has moved the window, it was hidden, or no frame shows up in time.
-    if (!m_window->isVisible() || m_window->geometry().topLeft() != m_centredClientPos ||
+    if (!m_window->isVisible() || m_window->geometry().topLeft() != m_centeredClientPos ||
         ++m_frameChecks > FrameWatchLimit) {
         m_frameWatch.stop();
         return;
@@ -75,5 +76,5 @@ void ScreenCentring::checkFrame()
         return;
     m_frameWatch.stop();
     if (frame != m_assumedFrame)
-        centre();
+        center();
 }

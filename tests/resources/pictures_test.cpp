@@ -1,15 +1,16 @@
-#include "tests/support/image_colours.h"
-#include "tests/support/test_main.h"
+#include "resources/pictures.h"
+#include "tests/support/image_colors.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <algorithm>
 
+namespace {
 using namespace Qt::StringLiterals;
 
-namespace {
 QString picture(const QString &name)
 {
     return QFINDTESTDATA(QStringLiteral("../../resources/") + name);
@@ -22,7 +23,7 @@ class PicturesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void glyphsHaveTheirSizeAndTransparentColour_data()
+    void glyphsHaveTheirSizeAndTransparentColor_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
@@ -37,7 +38,7 @@ private Q_SLOTS:
         QTest::newRow("about_glyph.xpm") << u"about_glyph.xpm"_s << QSize(32, 16) << QColor(128, 128, 0);
         QTest::newRow("help_glyph.xpm") << u"help_glyph.xpm"_s << QSize(32, 16) << QColor(128, 128, 0);
     }
-    void glyphsHaveTheirSizeAndTransparentColour()
+    void glyphsHaveTheirSizeAndTransparentColor()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
@@ -51,15 +52,15 @@ private Q_SLOTS:
         // half is drawn in dark grey and white alone.
         const int half = size.width() / 2;
         QCOMPARE(image.pixelColor(half, size.height() - 1), transparent);
-        const QSet<QRgb> disabled = coloursIn(image, QRect(half, 0, half, size.height()));
+        const QSet<QRgb> disabled = colorsIn(image, QRect(half, 0, half, size.height()));
         const QSet<QRgb> allowed{transparent.rgb(), qRgb(128, 128, 128), qRgb(255, 255, 255)};
         QVERIFY(disabled.contains(qRgb(128, 128, 128)));
         QVERIFY(disabled.contains(qRgb(255, 255, 255)));
         QVERIFY((disabled - allowed).isEmpty());
-        QVERIFY(coloursIn(image, image.rect()).size() <= 16);
+        QVERIFY(colorsIn(image, image.rect()).size() <= 16);
     }
 
-    void checkMarkStaysInItsBoxAndColours()
+    void checkMarkStaysInItsBoxAndColors()
     {
         const QImage image(picture(QStringLiteral("bbok.xpm")));
         QVERIFY(!image.isNull());
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(mark.bottom(), 15); // the bottom vertex
         QVERIFY(mark.left() <= 2);   // the short arm's end
         const QSet<QRgb> allowed{olive, qRgb(0, 128, 0), qRgb(0, 255, 0), qRgb(0, 0, 128)};
-        QVERIFY((coloursIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
+        QVERIFY((colorsIn(image, QRect(0, 0, 18, 18)) - allowed).isEmpty());
     }
 
     void logoIsOpaqueOnBlackInTwoRows()
@@ -84,10 +85,10 @@ private Q_SLOTS:
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), QSize(100, 38));
         QVERIFY(!image.hasAlphaChannel());
-        const QSet<QRgb> colours = coloursIn(image);
-        QVERIFY(colours.size() <= 256);
-        for (const QRgb colour : colours)
-            QCOMPARE(qAlpha(colour), 255);
+        const QSet<QRgb> colors = colorsIn(image);
+        QVERIFY(colors.size() <= 256);
+        for (const QRgb color : colors)
+            QCOMPARE(qAlpha(color), 255);
         const QRgb black = qRgb(0, 0, 0);
         for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 37), QPoint(99, 37)})
             QCOMPARE(image.pixel(corner), black);
@@ -131,8 +132,8 @@ private Q_SLOTS:
         QVERIFY(image.hasAlphaChannel());
         for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
             QCOMPARE(qAlpha(image.pixel(corner)), 0);
-        QVERIFY(coloursIn(image, image.rect()).size() <= 16);
-        QVERIFY(coloursIn(image, image.rect()).contains(telltale));
+        QVERIFY(colorsIn(image, image.rect()).size() <= 16);
+        QVERIFY(colorsIn(image, image.rect()).contains(telltale));
     }
 
     void resourceFileListsEveryPicture()
@@ -153,7 +154,28 @@ private Q_SLOTS:
         for (const QString &name : listed)
             QVERIFY2(!QImage(picture(name)).isNull(), qPrintable(name));
     }
+
+    // Linking the pictures' library is all it takes to find them, the same as in their files.
+    void everyPictureIsCompiledIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"bbok.xpm", "clip_glyph.xpm", "create_glyph.xpm", "input_icon.xpm",
+                                 "main_icon.xpm", "quit_glyph.xpm"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyPictureIsCompiledIn()
+    {
+        QFETCH(QString, name);
+        const QImage compiled(u":/"_s + name);
+        QVERIFY(!compiled.isNull());
+        QCOMPARE(compiled, QImage(picture(name)));
+    }
+
+    void checkMarkIsFoundWhereCodeLooksForIt()
+    {
+        QCOMPARE(QImage(pictures::OkGlyph.toString()), QImage(picture(QStringLiteral("bbok.xpm"))));
+    }
 };
 
-BRISKLET_TEST_MAIN(PicturesTest)
+QTEST_GUILESS_MAIN(PicturesTest)
 #include "pictures_test.moc"
