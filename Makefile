@@ -37,6 +37,7 @@ asan:
 bench: deps-test build
 	$(BUILD)/bench/brisklet_bench
 	$(BUILD)/bench/brisklet_startup_bench
+	$(BUILD)/bench/brisklet_text_area_bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

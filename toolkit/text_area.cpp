@@ -1,10 +1,15 @@
 #include "text_area.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QtMath>
+#include <climits>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -26,10 +31,124 @@ QString withNewlines(QString text)
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
+// Qt's word-or-anywhere wrap tries each line at word boundaries first, scanning to the next break
+// opportunity before it falls back to breaking anywhere: over a long run without a break that is one
+// scan of the rest of the run per screen line, quadratic in the run's length (a megabyte took over a
+// minute). Long blocks are laid out here instead, line by line: where the line's first break
+// opportunity lies beyond what fits, the word attempt would fail and fall back anyway, so the line is
+// broken anywhere at once; every other line goes through Qt's own word wrap. The lines are the same
+// as Qt's, found in linear time.
+class LongBlockLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        if (isLong(block) && block.layout()->lineCount() == 0)
+            const_cast<LongBlockLayout *>(this)->layOut(block);
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        QTextDocument *doc = document();
+        const QTextBlock first = doc->findBlock(from);
+        const QTextBlock last = doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
+        const int blockCount = doc->blockCount();
+        // The one case where Qt lays the block out at once: an edit inside one block.
+        if (first == last && blockCount == m_blockCount && isLong(first)) {
+            const qreal oldHeight = blockBoundingRect(first).height();
+            first.layout()->clearLayout();
+            layOut(first);
+            if (blockBoundingRect(first).height() == oldHeight)
+                Q_EMIT updateBlock(first);
+            else
+                Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+            return;
+        }
+        m_blockCount = blockCount;
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    // Shorter blocks cost Qt's own wrap little even without a single break.
+    static constexpr int LongBlockLength = 2000;
+
+    bool isLong(const QTextBlock &block) const
+    {
+        return block.isValid() && block.length() > LongBlockLength &&
+               document()->defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    }
+
+    // What Qt's plain-text layout does for a block, with the line breaking above.
+    void layOut(const QTextBlock &block)
+    {
+        QTextDocument *doc = document();
+        QTextLayout *layout = block.layout();
+        const QString text = block.text();
+        QTextOption wordWrap = doc->defaultTextOption();
+        QTextOption anywhere = wordWrap;
+        anywhere.setWrapMode(QTextOption::WrapAnywhere);
+
+        const qreal margin = doc->documentMargin();
+        qreal extraMargin = 0;
+        if (wordWrap.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+            extraMargin = QFontMetrics(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+        // The wrap width the edit gave the layout (the frame is as wide, the height unbounded).
+        qreal width = frameBoundingRect(nullptr).width();
+        if (width <= 0)
+            width = qreal(INT_MAX);
+        width -= 2 * margin + extraMargin;
+
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qsizetype nextBreak = 0;
+        qreal height = 0;
+        layout->beginLayout();
+        for (;;) {
+            layout->setTextOption(anywhere);
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            if (nextBreak <= start) {
+                breaks.setPosition(start);
+                nextBreak = breaks.toNextBoundary();
+                if (nextBreak < 0)
+                    nextBreak = text.size();
+            }
+            // A break within twice what fits: the word attempt may succeed, and its scan is short.
+            if (nextBreak - start <= 2 * qsizetype(line.textLength()) + 16) {
+                layout->setTextOption(wordWrap);
+                line.setLineWidth(width);
+            }
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+            if (line.leading() < 0)
+                height += qCeil(line.leading());
+        }
+        layout->endLayout();
+        layout->setTextOption(wordWrap);
+
+        const int oldLineCount = doc->lineCount();
+        const_cast<QTextBlock &>(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+        if (doc->lineCount() != oldLineCount)
+            Q_EMIT documentSizeChanged(documentSize());
+    }
+
+    int m_blockCount = 1;
+};
 } // namespace
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
+    auto *doc = new QTextDocument(this);
+    doc->setDocumentLayout(new LongBlockLayout(doc));
+    setDocument(doc);
+    doc->setDefaultFont(font());
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,9 +240,9 @@ void TMemo::changeEvent(QEvent *event)
 
 QMimeData *TMemo::createMimeDataFromSelection() const
 {
-    auto *data = new QMimeData;
-    data->setText(withCrLf(textCursor().selectedText()));
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(withCrLf(textCursor().selectedText()));
+    return mime;
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData *source) const

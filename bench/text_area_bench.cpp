@@ -1,0 +1,91 @@
+// How long the output window's text area takes to take in one long line and lay it out, as a paste
+// does: the text goes in, the view follows the caret and the area paints. Rows: text without a
+// single break opportunity, and the same length of ordinary words for comparison.
+#include "toolkit/application.h"
+#include "ui/output_frm.h"
+#include "ui/startup.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString unbrokenLine(qsizetype length)
+{
+    return QString(length, QLatin1Char('x'));
+}
+
+QString ordinaryWords(qsizetype length)
+{
+    const QString word = u"bread baking "_s;
+    QString text;
+    text.reserve(length + word.size());
+    while (text.size() < length)
+        text += word;
+    text.truncate(length);
+    return text;
+}
+
+// Pastes `text` into the empty area and forces what the screen would: layout down to the caret and a
+// paint of the view.
+void pasteAndPaint(TMemo *memo, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    memo->clear();
+    memo->paste();
+    memo->ensureCursorVisible();
+    QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    memo->viewport()->render(&image);
+}
+
+template <QString (*Make)(qsizetype)> void BM_PasteIntoOutputArea(benchmark::State &state)
+{
+    TMemo *memo = OutputFrm->OutMemo;
+    const QString text = Make(state.range(0));
+    int lines = 0;
+    for (auto _ : state) {
+        pasteAndPaint(memo, text);
+        state.PauseTiming();
+        lines = memo->document()->firstBlock().layout()->lineCount();
+        memo->clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetLabel(std::to_string(lines) + " lines");
+}
+
+BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, unbrokenLine)
+    ->Name("BM_PasteUnbrokenLine")
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, ordinaryWords)
+    ->Name("BM_PasteOrdinaryWords")
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    createForms();
+    OutputFrm->showWindow();
+    if (!QTest::qWaitForWindowExposed(OutputFrm))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    destroyForms();
+    return 0;
+}
