@@ -13,8 +13,12 @@ run: deps-run
 	cmake --build --preset $(PRESET) --target brisklet
 	$(BIN)
 
+# The release suite, then the same tests under the sanitizers.
 test: deps-test build
 	ctest --preset $(PRESET)
+ifeq ($(PRESET),release)
+	$(MAKE) --no-print-directory asan
+endif
 
 build: configure
 	cmake --build --preset $(PRESET)
