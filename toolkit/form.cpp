@@ -119,6 +119,9 @@ bool TForm::isMainForm() const
 
 void TForm::showWindow()
 {
+    // Minimised by the window manager, a window would stay on the taskbar where nobody looks.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -14,7 +14,9 @@ e2e_cleanup() {
     local status=$? pid
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        # A process ended by the signal makes wait fail; under set -e that would end the clean-up
+        # and leave the X server behind.
+        { kill "$pid" && wait "$pid"; } 2>/dev/null || true
     done
     if ((status != 0)); then
         for ((i = 0; i < ${#e2e_logs[@]}; i += 2)); do
@@ -24,6 +26,7 @@ e2e_cleanup() {
         done
     fi
     rm -rf "$e2e_dir"
+    exit "$status"
 }
 trap e2e_cleanup EXIT
 trap "exit 130" INT TERM
