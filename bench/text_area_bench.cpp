@@ -65,12 +65,29 @@ BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, unbrokenLine)
     ->Name("BM_PasteUnbrokenLine")
     ->RangeMultiplier(4)
     ->Range(64 << 10, 4 << 20)
+    ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, ordinaryWords)
     ->Name("BM_PasteOrdinaryWords")
     ->RangeMultiplier(4)
     ->Range(64 << 10, 4 << 20)
+    ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
+
+// What the window does once the text is in: a repaint (the caret blinks twice a second) and a
+// caret move, each over the whole unbroken line.
+void BM_RepaintAfterUnbrokenPaste(benchmark::State &state)
+{
+    TMemo *memo = OutputFrm->OutMemo;
+    pasteAndPaint(memo, unbrokenLine(state.range(0)));
+    QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        memo->moveCursor(state.iterations() % 2 ? QTextCursor::Left : QTextCursor::Right);
+        memo->viewport()->render(&image);
+    }
+    memo->clear();
+}
+BENCHMARK(BM_RepaintAfterUnbrokenPaste)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <climits>
+#include <optional>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -31,6 +32,80 @@ QString withNewlines(QString text)
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
+// Whether a line break opportunity lies within a stretch of the text. Runs of letters and digits
+// of the Latin script, which never break between them, and words between single blanks are told
+// apart at a glance; anything else asks the Unicode line-break rules, computed once per block.
+class BreakSearch
+{
+public:
+    explicit BreakSearch(const QString &text) : m_text(text) {}
+
+    // True if the text may break after `start` and at most `length` characters on, or ends there.
+    bool within(qsizetype start, qsizetype length)
+    {
+        const qsizetype end = start + length;
+        if (end >= m_text.size())
+            return true;
+        switch (glance(start, end)) {
+        case Glance::Break:
+            return true;
+        case Glance::NoBreak:
+            return false;
+        case Glance::Unknown:
+            break;
+        }
+        if (m_nextBreak <= start) {
+            if (!m_finder)
+                m_finder.emplace(QTextBoundaryFinder::Line, m_text);
+            m_finder->setPosition(start);
+            m_nextBreak = m_finder->toNextBoundary();
+            if (m_nextBreak < 0)
+                m_nextBreak = m_text.size();
+        }
+        return m_nextBreak <= end;
+    }
+
+private:
+    enum class Glance
+    {
+        Break,
+        NoBreak,
+        Unknown
+    };
+
+    // Letters and digits that the line-break rules class as alphabetic or numeric.
+    static bool isPlainAlphanumeric(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               (u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7);
+    }
+
+    // A break is certain after blanks between two such characters, and impossible in a run of them.
+    Glance glance(qsizetype start, qsizetype end) const
+    {
+        bool plainRun = true;
+        for (qsizetype i = start; i <= end; ++i) {
+            const QChar c = m_text.at(i);
+            if (isPlainAlphanumeric(c))
+                continue;
+            plainRun = false;
+            if (c == u' ' && i > start && isPlainAlphanumeric(m_text.at(i - 1))) {
+                qsizetype j = i;
+                while (j < end && m_text.at(j) == u' ')
+                    ++j;
+                if (isPlainAlphanumeric(m_text.at(j)))
+                    return Glance::Break;
+            }
+        }
+        return plainRun ? Glance::NoBreak : Glance::Unknown;
+    }
+
+    const QString &m_text;
+    std::optional<QTextBoundaryFinder> m_finder;
+    qsizetype m_nextBreak = 0;
+};
+
 // Qt's word-or-anywhere wrap tries each line at word boundaries first, scanning to the next break
 // opportunity before it falls back to breaking anywhere: over a long run without a break that is one
 // scan of the rest of the run per screen line, quadratic in the run's length (a megabyte took over a
@@ -102,29 +177,33 @@ private:
             width = qreal(INT_MAX);
         width -= 2 * margin + extraMargin;
 
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-        qsizetype nextBreak = 0;
+        // Without its shaping kept, every paint and caret move would shape and classify the whole
+        // block again.
+        layout->setCacheEnabled(true);
+        BreakSearch breaks(text);
+        int previousLength = 0;
         qreal height = 0;
         layout->beginLayout();
         for (;;) {
-            layout->setTextOption(anywhere);
             QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
             line.setLeadingIncluded(true);
-            line.setLineWidth(width);
             const int start = line.textStart();
-            if (nextBreak <= start) {
-                breaks.setPosition(start);
-                nextBreak = breaks.toNextBoundary();
-                if (nextBreak < 0)
-                    nextBreak = text.size();
-            }
-            // A break within twice what fits: the word attempt may succeed, and its scan is short.
-            if (nextBreak - start <= 2 * qsizetype(line.textLength()) + 16) {
+            // Where the last line held words, this one most likely does too: Qt's word wrap at once.
+            if (previousLength > 0 && breaks.within(start, 2 * previousLength + 16)) {
                 layout->setTextOption(wordWrap);
                 line.setLineWidth(width);
+            } else {
+                layout->setTextOption(anywhere);
+                line.setLineWidth(width);
+                // A break within twice what fits: the word attempt may succeed, and its scan is short.
+                if (breaks.within(start, 2 * qsizetype(line.textLength()) + 16)) {
+                    layout->setTextOption(wordWrap);
+                    line.setLineWidth(width);
+                }
             }
+            previousLength = line.textLength();
             line.setPosition(QPointF(margin, height));
             height += line.height();
             if (line.leading() < 0)
