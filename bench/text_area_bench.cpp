@@ -22,6 +22,19 @@ QString unbrokenLine(qsizetype length)
     return QString(length, QLatin1Char('x'));
 }
 
+// Lines just too short to count as long blocks, each without a break.
+QString unbrokenLines(qsizetype length)
+{
+    QString line(1999, QLatin1Char('x'));
+    line += QLatin1Char('\n');
+    QString text;
+    text.reserve(length + line.size());
+    while (text.size() < length)
+        text += line;
+    text.truncate(length);
+    return text;
+}
+
 QString ordinaryWords(qsizetype length)
 {
     const QString word = u"bread baking "_s;
@@ -65,6 +78,11 @@ BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, unbrokenLine)
     ->Name("BM_PasteUnbrokenLine")
     ->RangeMultiplier(4)
     ->Range(64 << 10, 4 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, unbrokenLines)
+    ->Name("BM_PasteUnbrokenLines")
+    ->Arg(1 << 20)
     ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, ordinaryWords)
