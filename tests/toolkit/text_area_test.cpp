@@ -354,6 +354,15 @@ private Q_SLOTS:
             for (int i = 0; i + 1 < layout->lineCount(); ++i)
                 QVERIFY2(layout->lineAt(i).naturalTextWidth() > width - 20, qPrintable(QString::number(i)));
         }
+        // A new width lays every block out again; then the view paints and the caret travels.
+        w.memo.resize(w.memo.width() - 37, w.memo.height());
+        w.memo.viewport()->repaint();
+        QTest::keyClick(&w.memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&w.memo, Qt::Key_Down);
+        QTest::keyClick(&w.memo, Qt::Key_End, Qt::ControlModifier);
+        w.memo.viewport()->repaint();
+        QVERIFY(w.memo.textCursor().atEnd());
+
         w.memo.selectAllWithoutScrolling();
         w.memo.copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
