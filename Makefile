@@ -13,9 +13,14 @@ run: deps-run
 	cmake --build --preset $(PRESET) --target brisklet
 	$(BIN)
 
+# The release suite with the format check and a short fuzzing run, then the same tests under the
+# sanitizers.
 test: deps-test build format-check
 	ctest --preset $(PRESET)
+ifeq ($(PRESET),release)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+	$(MAKE) --no-print-directory asan
+endif
 
 build: configure
 	cmake --build --preset $(PRESET)
@@ -38,6 +43,7 @@ asan:
 bench: deps-test build
 	$(BUILD)/bench/brisklet_bench
 	$(BUILD)/bench/brisklet_startup_bench
+	$(BUILD)/bench/brisklet_text_area_bench
 	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.

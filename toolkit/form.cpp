@@ -133,6 +133,9 @@ TForm *TForm::mainForm()
 
 void TForm::showWindow()
 {
+    // Minimised by the window manager, a window would stay on the taskbar where nobody looks.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

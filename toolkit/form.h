@@ -33,8 +33,8 @@ public:
     /// The first window created while no other main window exists; null before that.
     static TForm *mainForm();
 
-    /// Makes the window visible, raises it and activates it. A visible window is only raised and
-    /// activated: never moved, never reset.
+    /// Makes the window visible, restores it if it is minimised, raises it and activates it. A
+    /// visible window is only restored, raised and activated: never moved, never reset.
     void showWindow();
 
     /// Centres the window on the screen the first time it is shown.

@@ -4,12 +4,15 @@
 #include "fonts.h"
 #include "scaling.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QShowEvent>
 #include <QStyle>
+#include <cstring>
+#include <functional>
 
 namespace {
 // The message's font at the design resolution of 96 pixels per inch.
@@ -65,9 +68,67 @@ QString TInformationBox::text() const
     return m_text->text();
 }
 
+namespace {
+// While the box is open every other window of the program is blocked, and Qt drops their input
+// before any event handler sees it. Qt hands their activation on to the box, which does nothing while
+// the box is minimised: the program would sit blocked with no message in sight. A click or a key
+// in any of them brings the box back instead; on X11 only the raw events tell of it.
+class BlockedInputWatcher : public QAbstractNativeEventFilter
+{
+public:
+    explicit BlockedInputWatcher(std::function<void()> onInput) : m_onInput(std::move(onInput)) {}
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType == "xcb_generic_event_t" && isPress(static_cast<const quint8 *>(message)))
+            m_onInput();
+        return false;
+    }
+
+private:
+    // The X protocol's codes: core key and button presses, and the input extension's presses and
+    // touches, which Qt uses for the mouse where the server has it.
+    static bool isPress(const quint8 *event)
+    {
+        constexpr quint8 KeyPress = 2, ButtonPress = 4, GenericEvent = 35;
+        constexpr quint16 ExtensionButtonPress = 4, ExtensionTouchBegin = 18;
+        const quint8 type = event[0] & 0x7f;
+        if (type == KeyPress || type == ButtonPress)
+            return true;
+        if (type != GenericEvent)
+            return false;
+        quint16 extensionType = 0;
+        std::memcpy(&extensionType, event + 8, sizeof extensionType);
+        return extensionType == ExtensionButtonPress || extensionType == ExtensionTouchBegin;
+    }
+
+    std::function<void()> m_onInput;
+};
+} // namespace
+
 void TInformationBox::run()
 {
+    BlockedInputWatcher watcher([this] {
+        if (isMinimized())
+            QMetaObject::invokeMethod(this, &TInformationBox::bringBack, Qt::QueuedConnection);
+    });
+    qApp->installNativeEventFilter(&watcher);
     exec();
+    qApp->removeNativeEventFilter(&watcher);
+}
+
+void TInformationBox::bringBack()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void TInformationBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    bringBack();
 }
 
 void TInformationBox::setVisible(bool visible)

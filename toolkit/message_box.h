@@ -23,14 +23,18 @@ public:
     QLabel *iconLabel() const { return m_icon; }
     QLabel *textLabel() const { return m_text; }
 
-    /// Shows the box and returns once it is closed.
+    /// Shows the box, normal and active, and returns once it is closed. While it is open, a click
+    /// or a key in any other window of the program brings a minimised box back.
     void run();
 
 protected:
     /// Centred on the screen each time it is shown.
     void setVisible(bool visible) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void bringBack();
+
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     TBitBtn *m_okButton = nullptr;

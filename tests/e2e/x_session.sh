@@ -2,15 +2,31 @@
 # and read windows. Every process started here is recorded by its id and ended on exit.
 
 e2e_pids=()
+e2e_logs=()
 e2e_dir=$(mktemp -d)
 
+# Logs printed when the test fails, before the directory goes: $1 the file, $2 what it is.
+e2e_show_on_failure() {
+    e2e_logs+=("$1" "$2")
+}
+
 e2e_cleanup() {
-    local pid
+    local status=$? pid
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        # A process ended by the signal makes wait fail; under set -e that would end the clean-up
+        # and leave the X server behind.
+        { kill "$pid" && wait "$pid"; } 2>/dev/null || true
     done
+    if ((status != 0)); then
+        for ((i = 0; i < ${#e2e_logs[@]}; i += 2)); do
+            [[ -s ${e2e_logs[i]} ]] || continue
+            echo "---- ${e2e_logs[i + 1]} ----" >&2
+            cat "${e2e_logs[i]}" >&2
+        done
+    fi
     rm -rf "$e2e_dir"
+    exit "$status"
 }
 trap e2e_cleanup EXIT
 trap "exit 130" INT TERM

@@ -146,6 +146,21 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("kept"));
     }
 
+    void showingAMinimizedWindowRestoresIt()
+    {
+        MainAndOther forms;
+        forms.other.showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&forms.other));
+        forms.other.move(10, 20);
+        forms.other.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(forms.other.isMinimized());
+
+        forms.other.showWindow();
+        QTRY_VERIFY(!forms.other.isMinimized());
+        QVERIFY(forms.other.isVisible());
+        QCOMPARE(forms.other.pos(), QPoint(10, 20));
+    }
+
     void closingOtherWindowHidesAndKeepsState()
     {
         MainAndOther forms;

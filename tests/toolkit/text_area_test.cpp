@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -31,6 +33,25 @@ struct Window
         return QTest::qWaitForWindowActive(&window);
     }
 };
+// Where each line of the block's layout starts and how it stands, for comparing two layouts.
+QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
+{
+    edit.document()->documentLayout()->blockBoundingRect(block);
+    QList<QPointF> starts;
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        starts.append(QPointF(layout->lineAt(i).textStart(), layout->lineAt(i).y()));
+    return starts;
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 } // namespace
 
 class TextAreaTest : public QObject
@@ -256,6 +277,95 @@ private Q_SLOTS:
         QTest::keyClick(&w.memo, Qt::Key_Tab);
         QVERIFY(w.next.hasFocus());
         QCOMPARE(w.memo.text(), QString());
+    }
+
+    void longBlocksWrapAsQtWrapsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString words = repeated(u"bread and butter, "_s, 150);
+        const QString run = QString(3000, QLatin1Char('x'));
+        QTest::newRow("ordinary words") << words;
+        QTest::newRow("one unbroken run") << run;
+        QTest::newRow("words, then a run") << words + run;
+        QTest::newRow("a run, then words") << run + QLatin1Char(' ') + words;
+        QTest::newRow("runs between words") << repeated(u"one "_s + QString(700, QLatin1Char('y')), 5);
+        QTest::newRow("hyphens and slashes") << repeated(u"well-known/long-winded-"_s, 120);
+        QTest::newRow("runs of blanks") << repeated(u"a"_s + QString(90, QLatin1Char(' ')), 40);
+        QTest::newRow("ideographs") << repeated(u"\u6587\u5B57\u5217"_s, 800);
+        QTest::newRow("combining marks") << repeated(u"e\u0301"_s, 1500);
+        QTest::newRow("no-break spaces") << repeated(u"ab\u00A0"_s, 1000);
+    }
+    void longBlocksWrapAsQtWrapsThem()
+    {
+        // Qt's own plain text edit, wrapping as the text area always has.
+        QFETCH(QString, text);
+        QWidget window;
+        window.resize(800, 300);
+        TMemo memo(&window);
+        QPlainTextEdit qt(&window);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+            edit->setPlainText(text);
+        }
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
+                 lineStarts(qt, qt.document()->firstBlock()));
+        QVERIFY(memo.document()->firstBlock().layout()->lineCount() > 10);
+
+        // An edit inside the block, then a new width.
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+            QTextCursor cursor(edit->document());
+            cursor.setPosition(1234);
+            cursor.insertText(u"a few new words "_s);
+        }
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
+                 lineStarts(qt, qt.document()->firstBlock()));
+        memo.resize(201, 185);
+        qt.resize(201, 185);
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
+                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
+    }
+
+    void pastedMegabyteWithoutABreakIsLaidOutAndKept()
+    {
+        // Laid out by Qt alone this took over a minute; the test's time limit catches it.
+        Window w;
+        QVERIFY(w.show());
+        const QString run = QString(1 << 20, QLatin1Char('x'));
+        const QString pasted = u"<TITLE>"_s + run + u"\r\n"_s + run;
+        QGuiApplication::clipboard()->setText(pasted);
+        w.memo.paste();
+        w.memo.ensureCursorVisible();
+        QCOMPARE(w.memo.text(), pasted);
+        QCOMPARE(w.memo.document()->blockCount(), 2);
+        for (QTextBlock block = w.memo.document()->begin(); block.isValid(); block = block.next()) {
+            w.memo.document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout *layout = block.layout();
+            QVERIFY(layout->lineCount() > 1000);
+            // Every line but the last is full: broken at the edge, not at the end of the text.
+            const qreal width = layout->lineAt(0).width();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i)
+                QVERIFY2(layout->lineAt(i).naturalTextWidth() > width - 20, qPrintable(QString::number(i)));
+        }
+        // A new width lays every block out again; then the view paints and the caret travels.
+        w.memo.resize(w.memo.width() - 37, w.memo.height());
+        w.memo.viewport()->repaint();
+        QTest::keyClick(&w.memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&w.memo, Qt::Key_Down);
+        QTest::keyClick(&w.memo, Qt::Key_End, Qt::ControlModifier);
+        w.memo.viewport()->repaint();
+        QVERIFY(w.memo.textCursor().atEnd());
+
+        w.memo.selectAllWithoutScrolling();
+        w.memo.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
     }
 
     void longLinesWrapOnScreenOnly()

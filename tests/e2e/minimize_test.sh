@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A minimised window comes back: "Create Code" restores a minimised output window, the information
+# message opens normal and active, and a minimised message comes back when the user turns to a
+# window it blocks.
+# Usage: minimize_test.sh path/to/brisklet
+set -euo pipefail
+brisklet=${1:?usage: $0 path/to/brisklet}
+source "$(dirname "$0")/x_session.sh"
+
+start_x_session
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+"$brisklet" >"$e2e_dir/brisklet.log" 2>&1 &
+app=$!
+e2e_pids+=("$app")
+e2e_show_on_failure "$e2e_dir/brisklet.log" "the program's output"
+
+viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+active() { [[ $(xdotool getactivewindow) == "$1" ]]; }
+# Window $1 is on screen, not minimised, and has the focus.
+shown_normal_and_active() { viewable "$1" && ! hidden "$1" && active "$1"; }
+position() { xwininfo -id "$1" | grep 'Absolute upper-left'; }
+minimize() { # window name
+    xdotool windowminimize --sync "$1"
+    wait_for 10 bash -c "xprop -id $1 _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN" ||
+        fail "the window manager did not minimise the $2"
+    ! viewable "$1" || fail "the minimised $2 is still on screen"
+}
+export -f viewable hidden active shown_normal_and_active
+
+input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+click_at "$input" 316 333 # "Create Code"
+output=$(window_named "Brisklet") || fail "the output window did not appear"
+wait_for 10 shown_normal_and_active "$output" || fail "the output window did not open normal and active"
+
+before=$(position "$output")
+minimize "$output" "output window"
+click_at "$input" 316 333
+wait_for 10 shown_normal_and_active "$output" ||
+    fail "\"Create Code\" did not bring the minimised output window back normal and active"
+# The window manager may animate the way back; where the window comes to rest is where it was.
+wait_for 10 bash -c "[[ \"\$(xwininfo -id $output | grep 'Absolute upper-left')\" == '$before' ]]" ||
+    fail "the output window came back somewhere else: $(position "$output")"
+
+# "Copy To Clipboard" (the output window is scaled from 120 to 96 pixels per inch).
+click_at "$output" 148 208
+message=$(window_named "Information") || fail "the information message did not appear"
+wait_for 10 shown_normal_and_active "$message" || fail "the information message did not open normal and active"
+
+# Minimised, the message leaves both windows blocked; turning to one of them brings it back.
+minimize "$message" "information message"
+click_at "$input" 200 60
+wait_for 10 shown_normal_and_active "$message" ||
+    fail "a click on the blocked input window did not bring the message back normal and active"
+
+minimize "$message" "information message"
+xdotool windowactivate "$output" 2>/dev/null || true
+wait_for 10 shown_normal_and_active "$message" ||
+    fail "turning to the blocked output window did not bring the message back normal and active"
+
+# Enter, now that the message has the focus again, closes it; then "Quit" ends the program.
+xdotool key --clearmodifiers Return
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Information\$'" || fail "Enter did not close the message"
+click_at "$input" 45 333
+wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+echo "PASS: minimised windows come back"
