@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessibility.h"
 #include "fonts.h"
 
 #include <QMessageBox>
@@ -21,6 +22,7 @@ int &prepare(int &argc)
 TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc), argv)
 {
     installFontSubstitutes();
+    installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Only the main window's close ends the program; other windows close to hidden.

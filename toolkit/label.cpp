@@ -2,6 +2,7 @@
 
 #include "text_drawing.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
@@ -35,6 +36,7 @@ void TCustomLabel::setCaption(const QString &caption)
     m_caption = caption;
     adjustBounds();
     update();
+    shownCaptionChanged();
 }
 
 void TCustomLabel::setAlignment(TAlignment alignment)
@@ -70,6 +72,7 @@ void TCustomLabel::setShowAccelChar(bool show)
     m_showAccelChar = show;
     adjustBounds();
     update();
+    shownCaptionChanged();
 }
 
 void TCustomLabel::setTransparent(bool transparent)
@@ -133,6 +136,41 @@ void TCustomLabel::setParentFont(bool parentFont)
         stopFollowingParentFont();
     }
     fontChanged();
+}
+
+QString TCustomLabel::shownCaption() const
+{
+    return shownText(drawnCaption(), captionFormat());
+}
+
+void TCustomLabel::setPromptFor(QWidget *control, PromptUse use)
+{
+    if (control == m_promptFor && use == m_promptUse)
+        return;
+    givePrompt(m_promptFor, QString());
+    m_promptFor = control;
+    m_promptUse = use;
+    givePrompt(m_promptFor, shownCaption());
+}
+
+void TCustomLabel::shownCaptionChanged()
+{
+    // A screen reader keeps the name it was told, so a new one is announced, as Qt's own label does.
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    givePrompt(m_promptFor, shownCaption());
+}
+
+void TCustomLabel::givePrompt(QWidget *control, const QString &text) const
+{
+    if (!control)
+        return;
+    if (m_promptUse == NamesControl)
+        control->setAccessibleName(text);
+    else
+        control->setAccessibleDescription(text);
 }
 
 void TCustomLabel::fontChanged()

@@ -2,6 +2,7 @@
 
 #include "toolkit/colors.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ class QPainter;
 ///   font, and the parent's `FontColor` if it has one; any change of the font or of its colour ends
 ///   that, and notifies `fontChanged()`.
 /// - A new label is 65 by 17 pixels, opaque, `Color` clWindow, `FontColor` clWindowText.
+/// - Screen readers hear it as static text, its shown caption as its name. A label can be the prompt
+///   of a control, which then takes the shown caption as its accessible name or description.
 ///
 /// Every property write compares first: an equal value stores nothing and requests no repaint.
 class TCustomLabel : public QWidget
@@ -46,6 +49,13 @@ public:
         taCenter
     };
     Q_ENUM(TAlignment)
+
+    /// What a prompt label's caption is to its control.
+    enum PromptUse
+    {
+        NamesControl,    ///< the control's accessible name; the label is the control's label
+        DescribesControl ///< the control's accessible description
+    };
 
     explicit TCustomLabel(QWidget *parent = nullptr);
 
@@ -81,6 +91,18 @@ public:
     bool parentFont() const { return m_parentFont; }
     void setParentFont(bool parentFont);
 
+    /// The caption as the label shows it: at most 255 characters, "&" prefixes resolved while
+    /// `ShowAccelChar` is on.
+    QString shownCaption() const;
+
+    /// The control this label is the prompt for, or null.
+    QWidget *promptFor() const { return m_promptFor; }
+    PromptUse promptUse() const { return m_promptUse; }
+    /// Makes the label the prompt for `control`: the control takes `shownCaption()` as its accessible
+    /// name or description, as `use` says, now and whenever the caption changes. A control that the
+    /// label prompted before loses what it was given. The label moves no focus.
+    void setPromptFor(QWidget *control, PromptUse use = NamesControl);
+
 protected:
     /// Called after every change of the font or of its colour: requests a repaint and re-measures
     /// the label when `AutoSize` is on.
@@ -102,6 +124,8 @@ protected:
 
 private:
     void adjustBounds();
+    void shownCaptionChanged();
+    void givePrompt(QWidget *control, const QString &text) const;
     void stopFollowingParentFont();
     TColor inheritedColor() const;
     TColor inheritedFontColor() const;
@@ -116,6 +140,8 @@ private:
     bool m_parentColor = true;
     TColor m_fontColor = clWindowText;
     bool m_parentFont = true;
+    QPointer<QWidget> m_promptFor;
+    PromptUse m_promptUse = NamesControl;
     // Set while the label pins its own font, whose change event is then no news.
     bool m_pinningFont = false;
 };

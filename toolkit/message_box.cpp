@@ -44,6 +44,8 @@ TInformationBox::TInformationBox(const QString &text, QWidget *parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setText(text);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // What a screen reader reads out with the caption when the alert appears.
+    setAccessibleDescription(text);
 
     m_okButton = new TBitBtn(this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));

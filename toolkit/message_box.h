@@ -10,7 +10,8 @@ class TBitBtn;
 /// The information message: caption "Information", the desktop's information icon, a text and one
 /// "&OK" button with the check-mark glyph that Enter, Escape or a click presses. It stands centred on
 /// the screen and is modal for the whole program. Its text is bold "MS Sans Serif", 11 pixels high at
-/// 96 pixels per inch and scaled to the screen's resolution.
+/// 96 pixels per inch and scaled to the screen's resolution. Screen readers hear an alert named
+/// "Information" with the text as its description.
 class TInformationBox : public QDialog
 {
     Q_OBJECT

@@ -164,6 +164,11 @@ QString cutToTextBuffer(const QString &text)
     return leftUnits(text, MaxDrawnTextLength);
 }
 
+QString shownText(const QString &text, unsigned flags)
+{
+    return resolvePrefixes(text, !(flags & TextNoPrefix)).text;
+}
+
 int tabStopWidth(const QFontMetrics &metrics)
 {
     return std::max(1, 8 * metrics.averageCharWidth());

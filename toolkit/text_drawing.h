@@ -30,6 +30,10 @@ inline constexpr int MaxDrawnTextLength = 255;
 /// `text` cut to `MaxDrawnTextLength` characters, never between the halves of a surrogate pair.
 QString cutToTextBuffer(const QString &text);
 
+/// `text` with its "&" prefixes resolved as `drawText` shows it under `flags`: "&&" gives "&", a single "&"
+/// is dropped, a lone "&" at the end is not shown. With `TextNoPrefix` the text as it is.
+QString shownText(const QString &text, unsigned flags);
+
 /// The distance between tab stops: eight average character widths. The average character width is
 /// the font's own figure (`QFontMetrics::averageCharWidth()`, taken from the font file's average
 /// advance), the counterpart of the average width the classic desktop fonts report; never below 1.

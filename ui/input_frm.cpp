@@ -25,6 +25,13 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // Screen readers hear each edit by the prompt above it; "(Optional)" stands in the title's row.
+    Label1->setPromptFor(TitleEdit);
+    Label6->setPromptFor(TitleEdit, TCustomLabel::DescribesControl);
+    Label2->setPromptFor(ContEdit);
+    Label3->setPromptFor(KeyEdit);
+    Label4->setPromptFor(Revisit);
+    Label5->setPromptFor(Copy);
 }
 
 void TInputFrm::CreateClick()

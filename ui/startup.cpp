@@ -39,6 +39,7 @@ void destroyForms()
 
 int runBrisklet(TApplication &app)
 {
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.orvanta.Brisklet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/main_icon.xpm")));
     try {
         createForms();

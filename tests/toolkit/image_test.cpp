@@ -1,6 +1,7 @@
 #include "tests/support/test_main.h"
 #include "toolkit/image.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,17 @@ private Q_SLOTS:
         QCOMPARE(shown.pixel(5, 2), qRgb(255, 0, 0)); // the picture's own transparent pixel
         QCOMPARE(shown.pixel(2, 4), qRgb(255, 0, 0)); // cut at the control's bottom edge
         QCOMPARE(shown.pixel(1, 1), qRgb(255, 0, 0));
+    }
+
+    void screenReadersSeeAGraphicWithItsName()
+    {
+        TImage image;
+        image.setPicture(smallPicture());
+        image.setAccessibleName(u"Orvanta logo"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&image);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Graphic);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Orvanta logo"_s);
     }
 };
 

@@ -3,8 +3,12 @@
 #include "toolkit/label.h"
 #include "toolkit/text_drawing.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,6 +60,20 @@ QRgb rgb(int r, int g, int b)
 {
     return qRgb(r, g, b) & 0xFFFFFF;
 }
+
+QString accessibleText(QObject *object, QAccessible::Text text)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(text) : u"(no interface)"_s;
+}
+
+// A label and an edit side by side in a window, as a prompt stands beside its edit.
+struct PromptHost
+{
+    QWidget window;
+    TCustomLabel *label = new TCustomLabel(&window);
+    QLineEdit *edit = new QLineEdit(&window);
+};
 
 } // namespace
 
@@ -330,6 +348,106 @@ private Q_SLOTS:
         image.fill(Qt::green);
         parent.render(&image);
         QCOMPARE(colorsIn(image, label.geometry()), colors);
+    }
+
+    void screenReadersHearTheShownCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("showAccelChar");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Revisit After") << u"Revisit After"_s << true << u"Revisit After"_s;
+        QTest::newRow("&Title") << u"&Title"_s << true << u"Title"_s;
+        QTest::newRow("Fish && Chips") << u"Fish && Chips"_s << true << u"Fish & Chips"_s;
+        QTest::newRow("Title&") << u"Title&"_s << true << u"Title"_s;
+        QTest::newRow("&Title without accelerators") << u"&Title"_s << false << u"&Title"_s;
+        QTest::newRow("300 characters") << QString(300, u'x') << true << QString(255, u'x');
+    }
+    void screenReadersHearTheShownCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, showAccelChar);
+        QFETCH(QString, name);
+        TCustomLabel label;
+        label.setShowAccelChar(showAccelChar);
+        label.setCaption(caption);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(label.shownCaption(), name);
+    }
+
+    void givenAccessibleNameWinsOverTheCaption()
+    {
+        TCustomLabel label;
+        label.setCaption(u"(Optional)"_s);
+        label.setAccessibleName(u"optional field"_s);
+        QCOMPARE(accessibleText(&label, QAccessible::Name), u"optional field"_s);
+    }
+
+    void promptGivesItsControlTheShownCaption_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("untouched");
+        QTest::newRow("names") << int(TCustomLabel::NamesControl) << int(QAccessible::Name)
+                               << int(QAccessible::Description);
+        QTest::newRow("describes") << int(TCustomLabel::DescribesControl) << int(QAccessible::Description)
+                                   << int(QAccessible::Name);
+    }
+    void promptGivesItsControlTheShownCaption()
+    {
+        QFETCH(int, use);
+        QFETCH(int, given);
+        QFETCH(int, untouched);
+        PromptHost host;
+        host.label->setCaption(u"&Title"_s);
+        host.label->setPromptFor(host.edit, TCustomLabel::PromptUse(use));
+        QCOMPARE(host.label->promptFor(), host.edit);
+        QCOMPARE(accessibleText(host.edit, QAccessible::Text(given)), u"Title"_s);
+        QCOMPARE(accessibleText(host.edit, QAccessible::Text(untouched)), QString());
+        // It follows the caption as it is shown.
+        host.label->setCaption(u"Key&words"_s);
+        QCOMPARE(accessibleText(host.edit, QAccessible::Text(given)), u"Keywords"_s);
+        host.label->setShowAccelChar(false);
+        QCOMPARE(accessibleText(host.edit, QAccessible::Text(given)), u"Key&words"_s);
+    }
+
+    void controlPromptedBeforeLosesWhatItWasGiven()
+    {
+        PromptHost host;
+        auto *other = new QLineEdit(&host.window);
+        host.label->setCaption(u"Title"_s);
+        host.label->setPromptFor(host.edit);
+        host.label->setPromptFor(other);
+        QCOMPARE(host.edit->accessibleName(), QString());
+        QCOMPARE(other->accessibleName(), u"Title"_s);
+        host.label->setPromptFor(other, TCustomLabel::DescribesControl);
+        QCOMPARE(other->accessibleName(), QString());
+        QCOMPARE(other->accessibleDescription(), u"Title"_s);
+    }
+
+    void namingPromptIsItsControlsLabel_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::addColumn<bool>("labelled");
+        QTest::newRow("names") << int(TCustomLabel::NamesControl) << true;
+        QTest::newRow("describes") << int(TCustomLabel::DescribesControl) << false;
+    }
+    void namingPromptIsItsControlsLabel()
+    {
+        QFETCH(int, use);
+        QFETCH(bool, labelled);
+        PromptHost host;
+        host.label->setCaption(u"Title"_s);
+        host.label->setPromptFor(host.edit, TCustomLabel::PromptUse(use));
+        QAccessibleInterface *label = QAccessible::queryAccessibleInterface(host.label);
+        QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(host.edit);
+        QVERIFY(label && edit);
+        bool found = false;
+        for (const auto &[target, relation] : label->relations(QAccessible::Labelled))
+            found = found || (target == edit && relation == QAccessible::Labelled);
+        QCOMPARE(found, labelled);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/scaling.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -225,6 +226,31 @@ private Q_SLOTS:
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
         QVERIFY(font.bold());
         QCOMPARE(font.pixelSize(), pixelSize);
+    }
+
+    void screenReadersHearAnAlertWithItsText_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("box") << QString() << int(QAccessible::AlertMessage) << u"Information"_s;
+        QTest::newRow("text") << u"InformationText"_s << int(QAccessible::StaticText) << Message;
+        QTest::newRow("OK button") << u"OKButton"_s << int(QAccessible::Button) << u"OK"_s;
+    }
+    void screenReadersHearAnAlertWithItsText()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        TInformationBox box(Message);
+        QObject *object = part.isEmpty() ? &box : box.findChild<QWidget *>(part);
+        QVERIFY(object);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Role(role));
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        if (part.isEmpty())
+            QCOMPARE(accessible->text(QAccessible::Description), Message);
     }
 };
 

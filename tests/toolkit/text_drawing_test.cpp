@@ -236,6 +236,7 @@ private Q_SLOTS:
         const QList<TextLine> lines = layoutText(m, text, 1000, flags | TextExpandTabs);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().text, shown);
+        QCOMPARE(shownText(text, flags), shown);
         QCOMPARE(lines.first().underlines.size(), underlined.size());
         for (qsizetype i = 0; i < underlined.size(); ++i) {
             const int at = underlined.at(i);

@@ -76,6 +76,8 @@ private Q_SLOTS:
         QCOMPARE(runBrisklet(*TApplication::instance()), 0);
         QVERIFY(onlyInputVisible);
         QVERIFY(iconsSet);
+        // What Wayland desktops match the windows to the installed desktop entry by.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.example.orvanta.Brisklet"));
         QVERIFY(!InputFrm && !OutputFrm && !AboutBox && !HelpFrm);
     }
 };

@@ -1,0 +1,187 @@
+#include "tests/support/test_main.h"
+#include "toolkit/message_box.h"
+#include "ui/about_box.h"
+#include "ui/help_frm.h"
+#include "ui/input_frm.h"
+#include "ui/output_frm.h"
+#include "ui/startup.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TForm *formNamed(const QString &name)
+{
+    if (name == u"input")
+        return InputFrm;
+    if (name == u"output")
+        return OutputFrm;
+    if (name == u"about")
+        return AboutBox;
+    return HelpFrm;
+}
+
+// The window itself for an empty name, else its control of that name.
+QObject *objectIn(const QString &windowName, const QString &controlName)
+{
+    TForm *form = formNamed(windowName);
+    return controlName.isEmpty() ? form : form->findChild<QWidget *>(controlName);
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { createForms(); }
+    void cleanup() { destroyForms(); }
+
+    void everyWindowAndControlHasARoleAndAName_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        const int windowRole = QAccessible::Window;
+        const int edit = QAccessible::EditableText;
+        const int button = QAccessible::Button;
+        const int text = QAccessible::StaticText;
+        auto row = [](const char *window, const char *control, int role, const QString &name) {
+            const QString controlName = QString::fromLatin1(control);
+            const QString rowName =
+                QString::fromLatin1(window) % u' ' % (controlName.isEmpty() ? u"window"_s : controlName);
+            QTest::newRow(rowName.toLatin1().constData())
+                << QString::fromLatin1(window) << controlName << role << name;
+        };
+
+        row("input", "", windowRole, u"Brisklet - Input"_s);
+        row("input", "TitleEdit", edit, u"Enter Here The TITLE of your Homepage"_s);
+        row("input", "ContEdit", edit, u"Enter Here The CONTENT of  Your Homepage"_s);
+        row("input", "KeyEdit", edit, u"Enter Here The KEYWORDS separated by commas"_s);
+        row("input", "Revisit", edit, u"Revisit After"_s);
+        row("input", "Copy", edit, u"Copyright info:"_s);
+        row("input", "QuitBtn", button, u"Quit"_s);
+        row("input", "Create", button, u"Create Code"_s);
+        row("input", "AboutBtn", button, u"About"_s);
+        row("input", "HelpBtn", button, u"Help"_s);
+        row("input", "Label1", text, u"Enter Here The TITLE of your Homepage"_s);
+        row("input", "Label2", text, u"Enter Here The CONTENT of  Your Homepage"_s);
+        row("input", "Label3", text, u"Enter Here The KEYWORDS separated by commas"_s);
+        row("input", "Label4", text, u"Revisit After"_s);
+        row("input", "Label5", text, u"Copyright info:"_s);
+        row("input", "Label6", text, u"(Optional)"_s);
+        row("input", "DRLabel1", text, u"Brisklet"_s);
+        row("input", "DRLabel2", text, u"Version 1.4"_s);
+        row("input", "Image1", QAccessible::Graphic, u"Orvanta logo"_s);
+
+        row("output", "", windowRole, u"Brisklet"_s);
+        row("output", "OutMemo", edit, u"HTML code"_s);
+        row("output", "Clip", button, u"Copy To Clipboard"_s);
+        row("output", "Clear", button, u"Clear"_s);
+        row("output", "Quit", button, u"Close"_s);
+
+        row("help", "", windowRole, u"Help"_s);
+        row("help", "Memo1", edit, u"Help text"_s);
+        row("help", "Button1", button, u"Close"_s);
+
+        row("about", "", windowRole, u"About"_s);
+        row("about", "ProductName", text, u"Brisklet"_s);
+        row("about", "Version", text, u"Version 1.4 - May 1998"_s);
+        row("about", "Copyright", text, u"Copyright © 1998 Orvanta"_s);
+        row("about", "Comments", text,
+            u"For Info: email to info@orvanta.example.com.Or visit: http://www.orvanta.example.com/"_s);
+        row("about", "OKButton", button, u"OK"_s);
+    }
+    void everyWindowAndControlHasARoleAndAName()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QAccessibleInterface *described = accessible(objectIn(window, control));
+        QVERIFY(described);
+        QCOMPARE(described->role(), QAccessible::Role(role));
+        QCOMPARE(described->text(QAccessible::Name), name);
+    }
+
+    void editsAreLabelledByTheirPrompts_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("TitleEdit") << u"TitleEdit"_s << u"Label1"_s;
+        QTest::newRow("ContEdit") << u"ContEdit"_s << u"Label2"_s;
+        QTest::newRow("KeyEdit") << u"KeyEdit"_s << u"Label3"_s;
+        QTest::newRow("Revisit") << u"Revisit"_s << u"Label4"_s;
+        QTest::newRow("Copy") << u"Copy"_s << u"Label5"_s;
+    }
+    void editsAreLabelledByTheirPrompts()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, prompt);
+        QAccessibleInterface *editInterface = accessible(objectIn(u"input"_s, edit));
+        QAccessibleInterface *promptInterface = accessible(objectIn(u"input"_s, prompt));
+        QVERIFY(editInterface && promptInterface);
+        QList<QAccessibleInterface *> labelled;
+        for (const auto &[target, relation] : promptInterface->relations(QAccessible::Labelled))
+            labelled << target;
+        QCOMPARE(labelled, QList<QAccessibleInterface *>{editInterface});
+    }
+
+    void titleEditIsDescribedAsOptional()
+    {
+        QCOMPARE(accessible(InputFrm->TitleEdit)->text(QAccessible::Description), u"(Optional)"_s);
+        QCOMPARE(accessible(InputFrm->ContEdit)->text(QAccessible::Description), QString());
+    }
+
+    void informationMessageIsAnAlertWithItsTextAndButton()
+    {
+        const QString message = u"Paste the code into your HTML document."_s;
+        struct Seen
+        {
+            int role = -1;
+            QString name;
+            QString description;
+        };
+        Seen box, text, ok;
+        bool opened = false;
+        auto see = [](QObject *object) {
+            QAccessibleInterface *described = accessible(object);
+            return described ? Seen{described->role(), described->text(QAccessible::Name),
+                                    described->text(QAccessible::Description)}
+                             : Seen{};
+        };
+        QTimer::singleShot(0, [&] {
+            auto *shown = qobject_cast<TInformationBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            opened = true;
+            box = see(shown);
+            text = see(shown->textLabel());
+            ok = see(shown->okButton());
+            shown->okButton()->click();
+        });
+        OutputFrm->Clip->click();
+        QVERIFY(opened);
+        QCOMPARE(box.role, int(QAccessible::AlertMessage));
+        QCOMPARE(box.name, u"Information"_s);
+        QCOMPARE(box.description, message);
+        QCOMPARE(text.role, int(QAccessible::StaticText));
+        QCOMPARE(text.name, message);
+        QCOMPARE(ok.role, int(QAccessible::Button));
+        QCOMPARE(ok.name, u"OK"_s);
+    }
+};
+
+BRISKLET_TEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+/// Tells screen readers what the toolkit's own controls are, which Qt would take for plain widgets:
+///
+/// - a window (`TForm`) is a window, named by its title;
+/// - a label (`TCustomLabel` and its kind) is static text named by its shown caption, and the label
+///   of the control it names as its prompt;
+/// - an image (`TImage`) is a graphic, named by its accessible name;
+/// - the information message (`TInformationBox`) is an alert, named by its title.
+///
+/// The application object installs this before any control exists, since Qt keeps the first
+/// description it makes of a control; installing again does nothing.
+void installAccessibleInterfaces();
