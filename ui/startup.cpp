@@ -5,10 +5,13 @@
 #include "input_frm.h"
 #include "output_frm.h"
 #include "toolkit/application.h"
+#include "toolkit/fonts.h"
 
 #include <QEvent>
 #include <QIcon>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 using namespace Qt::StringLiterals;
@@ -55,7 +58,8 @@ bool isUserInput(QEvent::Type type)
 class RestOfStartUp : public QObject
 {
 public:
-    explicit RestOfStartUp(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow)
+    explicit RestOfStartUp(std::unique_ptr<StandInDefaultFace> defaultFace, QWidget *mainWindow)
+        : QObject(mainWindow), m_defaultFace(std::move(defaultFace)), m_mainWindow(mainWindow)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -85,12 +89,14 @@ private:
         try {
             QApplication::setWindowIcon(QIcon(u":/main_icon.xpm"_s));
             createHiddenForms();
+            m_defaultFace.reset();
         } catch (...) {
             m_failure = std::current_exception();
             QCoreApplication::exit(EXIT_FAILURE);
         }
     }
 
+    std::unique_ptr<StandInDefaultFace> m_defaultFace;
     QWidget *m_mainWindow;
     bool m_queued = false;
     bool m_done = false;
@@ -115,13 +121,14 @@ void destroyForms()
 
 int runBrisklet(TApplication &app)
 {
+    auto defaultFace = std::make_unique<StandInDefaultFace>();
     try {
         createForm(InputFrm);
     } catch (...) {
         destroyForms();
         throw;
     }
-    const auto *rest = new RestOfStartUp(InputFrm);
+    const auto *rest = new RestOfStartUp(std::move(defaultFace), InputFrm);
     InputFrm->showWindow();
     app.exec();
     const std::exception_ptr failure = rest->failure();
