@@ -7,11 +7,19 @@
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <exception>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 namespace {
+// fontconfig reads its configuration and font caches on the first font lookup, several milliseconds
+// that nothing in the application object's construction needs; they overlap it on a thread.
+std::thread fontconfigLoader;
+
 // Must run before the application object exists.
 int &prepare(int &argc)
 {
+    if (!fontconfigLoader.joinable())
+        fontconfigLoader = std::thread([] { FcInit(); });
     // Whole device-pixel ratios keep the screen's real resolution visible to the scaling rule and
     // keep the controls' own painting on whole pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -21,6 +29,8 @@ int &prepare(int &argc)
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc), argv)
 {
+    // Before anything here looks up a font.
+    fontconfigLoader.join();
     installFontSubstitutes();
     installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.

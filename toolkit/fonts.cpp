@@ -1,6 +1,7 @@
 #include "fonts.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 namespace {
 constexpr QStringView SystemFace = u"System";
@@ -14,6 +15,18 @@ void installFontSubstitutes()
     QFont::insertSubstitution(SansSerifFace.toString(), Substitute.toString());
 }
 
+StandInDefaultFace::StandInDefaultFace() : m_desktopFont(QGuiApplication::font())
+{
+    QFont font = m_desktopFont;
+    font.setFamily(Substitute.toString());
+    QGuiApplication::setFont(font);
+}
+
+StandInDefaultFace::~StandInDefaultFace()
+{
+    QGuiApplication::setFont(m_desktopFont);
+}
+
 void setFontHeight(QFont &font, int height)
 {
     font.setPixelSize(height < 0 ? -height : height);
@@ -24,10 +37,20 @@ int fontHeight(const QFont &font)
     return -font.pixelSize();
 }
 
-void applyDesignFace(QFont &font)
+bool isDesignFace(const QString &family)
 {
-    if (font.family() == SystemFace)
+    return family == SystemFace || family == SansSerifFace;
+}
+
+QString applyDesignFace(QFont &font)
+{
+    const QString face = font.family();
+    if (!isDesignFace(face))
+        return {};
+    font.setFamily(Substitute.toString());
+    if (face == SystemFace)
         font.setBold(true);
+    return face;
 }
 
 int measureTextHeight(const QFont &font)

@@ -3,12 +3,15 @@
 #include "colors.h"
 #include "fonts.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPointer>
 #include <QSet>
+#include <utility>
 
 namespace {
 
@@ -49,14 +52,20 @@ void applyFontColor(QWidget *control)
     control->setPalette(palette);
 }
 
-void applyOwnFont(QWidget *control)
+// Sets a control's font as its description gives it: the design face's stand-in, and the character
+// height once it is known. Returns the design face named, if any, and whether the font changed.
+std::pair<QString, bool> applyOwnFont(QWidget *control)
 {
-    if (!hasDynamicProperty(control, FontHeightProperty))
-        return;
     QFont font = control->font();
-    setFontHeight(font, control->property(FontHeightProperty).toInt());
-    applyDesignFace(font);
+    const QString face = applyDesignFace(font);
+    if (hasDynamicProperty(control, FontHeightProperty))
+        setFontHeight(font, control->property(FontHeightProperty).toInt());
+    else if (face.isEmpty())
+        return {};
+    if (font == control->font() && font.resolveMask() == control->font().resolveMask())
+        return {face, false};
     control->setFont(font);
+    return {face, true};
 }
 
 void scaleControls(QWidget *parent, int num, int den)
@@ -148,6 +157,12 @@ void TForm::finishLoading()
 
 void TForm::finishLoading(const ScreenMetrics &screen)
 {
+    if (m_loading) {
+        m_loading = false;
+        const QList<QObject *> watched = findChildren<QObject *>();
+        for (QObject *object : watched)
+            object->removeEventFilter(this);
+    }
     applyFonts();
     if (property(ScaledProperty).toBool())
         scaleToScreen(screen);
@@ -163,9 +178,60 @@ void TForm::finishLoading(const ScreenMetrics &screen)
             objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName(), active);
 }
 
+// While the description is read, each font is set the moment a part of it arrives. Set afterwards,
+// every text would be laid out in the face and size the description goes on to replace, and each
+// face and size costs Qt a font lookup of its own.
+bool TForm::event(QEvent *event)
+{
+    if (m_loading) {
+        if (event->type() == QEvent::ChildAdded)
+            watchWhileLoading(static_cast<QChildEvent *>(event)->child());
+        else if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::FontChange)
+            settleFont(this);
+    }
+    return QWidget::event(event);
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_loading && watched->isWidgetType()) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            watchWhileLoading(static_cast<QChildEvent *>(event)->child());
+            break;
+        case QEvent::DynamicPropertyChange:
+            if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == FontHeightProperty)
+                settleFont(static_cast<QWidget *>(watched));
+            break;
+        case QEvent::FontChange:
+            // The control has already seen its settled font; this change is not what it will show.
+            if (isDesignFace(static_cast<QWidget *>(watched)->font().family()))
+                return settleFont(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::watchWhileLoading(QObject *object)
+{
+    if (object->isWidgetType())
+        object->installEventFilter(this);
+}
+
+bool TForm::settleFont(QWidget *control)
+{
+    const auto [face, changed] = applyOwnFont(control);
+    if (control == this && !face.isEmpty())
+        m_windowFace = face;
+    return changed;
+}
+
 void TForm::applyFonts()
 {
-    applyOwnFont(this); // the window font, which controls without a font of their own follow
+    settleFont(this); // the window font, which controls without a font of their own follow
     const QList<QWidget *> controls = findChildren<QWidget *>();
     for (QWidget *control : controls) {
         applyOwnFont(control);
@@ -185,7 +251,11 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
     }
 
     const int designTextHeight = property(TextHeightProperty).toInt();
-    const int measured = screen.textHeight ? screen.textHeight(font()) : measureTextHeight(font());
+    // Measured as the description names the font, since the rule knows the design faces.
+    QFont designFont = font();
+    if (!m_windowFace.isEmpty())
+        designFont.setFamily(m_windowFace);
+    const int measured = screen.textHeight ? screen.textHeight(designFont) : measureTextHeight(designFont);
     if (designTextHeight <= 0 || measured == designTextHeight)
         return;
 

@@ -47,11 +47,18 @@ protected:
     void finishLoading(const ScreenMetrics &screen);
 
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchWhileLoading(QObject *object);
+    bool settleFont(QWidget *control);
     void applyFonts();
     void scaleToScreen(const ScreenMetrics &screen);
 
+    bool m_loading = true;
+    // The face the description names for the window's font, which its stand-in replaces.
+    QString m_windowFace;
     bool m_shown = false;
     ScreenCentering m_centering{this};
 };

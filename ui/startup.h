@@ -10,6 +10,8 @@ void createForms();
 /// Destroys the windows in reverse order and empties their globals.
 void destroyForms();
 
-/// The whole run: creates the windows, shows the main window, runs the event loop until the main
-/// window closes, destroys every window and returns the exit code, 0.
+/// The whole run: creates the main window and shows it, creates the other three windows and sets
+/// the program's icon as soon as the main window has been painted (or at once, should input reach
+/// the program first), runs the event loop until the main window closes, destroys every window and
+/// returns the exit code, 0.
 int runBrisklet(TApplication &app);

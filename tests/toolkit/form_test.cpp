@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 struct Design
 {
     QSize client{200, 100};
@@ -53,6 +55,23 @@ public:
 
     void load() { finishLoading(ScreenMetrics{96, measureTextHeight}); }
     void load(const ScreenMetrics &screen) { finishLoading(screen); }
+};
+
+// A control that notes every font it is told of while its window is read.
+class FontWatcher : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QStringList seen;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            seen.append(font().family() + u' ' + QString::number(font().pixelSize()) +
+                        (font().bold() ? u" bold"_s : u""_s));
+        QWidget::changeEvent(event);
+    }
 };
 
 // The main window of each test that needs one: the first form created while no other exists.
@@ -306,6 +325,27 @@ private Q_SLOTS:
         QVERIFY(form.font().bold()); // "System" was a bold face
         QFont sans(QStringLiteral("MS Sans Serif"));
         QCOMPARE(QFontInfo(sans).family(), QStringLiteral("Liberation Sans"));
+    }
+
+    // Each face and size a control is laid out in costs a font lookup; the design faces, which the
+    // desktop lacks, cost a search for a fallback as well.
+    void controlsSeeOnlyTheStandInAndTheirOwnSize()
+    {
+        TestForm form;
+        auto *control = form.add<FontWatcher>(u"prompt"_s, {8, 8, 100, 17});
+        QFont own = control->font();
+        own.setFamily(u"MS Sans Serif"_s);
+        own.setBold(true);
+        control->setFont(own);
+        control->setProperty("FontHeight", -12);
+        auto *follower = form.add<FontWatcher>(u"follower"_s, {8, 30, 100, 17});
+        form.load();
+
+        QCOMPARE(control->seen, QStringList({u"Liberation Sans 13 bold"_s, u"Liberation Sans 12 bold"_s}));
+        QCOMPARE(follower->seen, QStringList());
+        QCOMPARE(follower->font(), form.font());
+        QCOMPARE(form.font().family(), u"Liberation Sans"_s);
+        QCOMPARE(form.font().pixelSize(), 13);
     }
 
     void focusStartsOnActiveControl()

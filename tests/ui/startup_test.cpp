@@ -7,7 +7,10 @@
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 
+#include <QKeyEvent>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 class StartupTest : public QObject
 {
@@ -62,7 +65,12 @@ private Q_SLOTS:
     {
         bool onlyInputVisible = false;
         bool iconsSet = false;
-        QTimer::singleShot(0, [&] {
+        // The hidden windows follow the main window's first paint; look once they are there.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!HelpFrm)
+                return;
+            poll.stop();
             onlyInputVisible = InputFrm->isVisible() && !OutputFrm->isVisible() && !AboutBox->isVisible() &&
                                !HelpFrm->isVisible();
             // The program's icon, and a picture of the input window's own.
@@ -73,12 +81,62 @@ private Q_SLOTS:
             HelpFrm->showWindow();
             InputFrm->close();
         });
+        poll.start(1);
         QCOMPARE(runBrisklet(*TApplication::instance()), 0);
         QVERIFY(onlyInputVisible);
         QVERIFY(iconsSet);
         // What Wayland desktops match the windows to the installed desktop entry by.
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.example.orvanta.Brisklet"));
         QVERIFY(!InputFrm && !OutputFrm && !AboutBox && !HelpFrm);
+    }
+
+    void hiddenWindowsFollowTheFirstPaint()
+    {
+        bool createdBeforePaint = true;
+        bool allAfterPaint = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!HelpFrm)
+                return;
+            poll.stop();
+            allAfterPaint = OutputFrm && AboutBox && HelpFrm;
+            InputFrm->close();
+        });
+        QTimer::singleShot(10000, [] { InputFrm->close(); }); // should they never come
+        // A paint filter on the application sees the main window's first paint before anything else.
+        struct FirstPaint : QObject
+        {
+            bool *before;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched == InputFrm && before) {
+                    *before = OutputFrm != nullptr;
+                    before = nullptr;
+                }
+                return false;
+            }
+        } firstPaint;
+        firstPaint.before = &createdBeforePaint;
+        qApp->installEventFilter(&firstPaint);
+        poll.start(1);
+        QCOMPARE(runBrisklet(*TApplication::instance()), 0);
+        qApp->removeEventFilter(&firstPaint);
+        QVERIFY(!createdBeforePaint);
+        QVERIFY(allAfterPaint);
+    }
+
+    void inputBeforeTheFirstPaintFindsEveryWindow()
+    {
+        bool allThere = false;
+        QTimer::singleShot(0, [&] {
+            // A key arriving before the main window has painted.
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
+            QCoreApplication::sendEvent(InputFrm->TitleEdit, &key);
+            allThere = OutputFrm && AboutBox && HelpFrm && InputFrm->TitleEdit->text() == u"a"_s;
+            InputFrm->close();
+        });
+        QCOMPARE(runBrisklet(*TApplication::instance()), 0);
+        QVERIFY(allThere);
     }
 };
 
