@@ -10,10 +10,7 @@ source "$(dirname "$0")/x_session.sh"
 start_x_session
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-"$brisklet" >"$e2e_dir/brisklet.log" 2>&1 &
-app=$!
-e2e_pids+=("$app")
-e2e_show_on_failure "$e2e_dir/brisklet.log" "the program's output"
+start_program "$brisklet"
 
 viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }

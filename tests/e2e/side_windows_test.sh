@@ -12,9 +12,7 @@ start_x_session
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$shots"
 
-"$brisklet" >"$e2e_dir/brisklet.log" 2>&1 &
-app=$!
-e2e_pids+=("$app")
+start_program "$brisklet"
 
 input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
 

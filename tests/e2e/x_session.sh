@@ -10,6 +10,15 @@ e2e_show_on_failure() {
     e2e_logs+=("$1" "$2")
 }
 
+# Starts the program under test, its output kept and shown should the test fail;
+# its process id goes into $app.
+start_program() {
+    "$1" >"$e2e_dir/brisklet.log" 2>&1 &
+    app=$!
+    e2e_pids+=("$app")
+    e2e_show_on_failure "$e2e_dir/brisklet.log" "the program's output"
+}
+
 e2e_cleanup() {
     local status=$? pid
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
