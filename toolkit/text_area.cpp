@@ -179,7 +179,7 @@ private:
         if (!shaped) {
             QTextLayout::FormatRange whole;
             whole.start = 0;
-            whole.length = block.length();
+            whole.length = block.length() - 1;
             whole.format.setFontStyleStrategy(
                 QFont::StyleStrategy(block.charFormat().font().styleStrategy() | QFont::PreferNoShaping));
             formats.append(whole);

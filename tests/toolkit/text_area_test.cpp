@@ -44,6 +44,12 @@ QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
     return starts;
 }
 
+qreal firstLineWidth(QPlainTextEdit &edit)
+{
+    lineStarts(edit, edit.document()->firstBlock());
+    return edit.document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
+}
+
 QString repeated(const QString &piece, int times)
 {
     QString text;
@@ -331,6 +337,48 @@ private Q_SLOTS:
         QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
                  lineStarts(qt, qt.document()->firstBlock()));
         QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
+    }
+
+    void overlongLineCutShortWrapsAsQtWrapsItAgain_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::newRow("cut to a long line") << 200;
+        QTest::newRow("cut to a short line") << 100;
+    }
+    void overlongLineCutShortWrapsAsQtWrapsItAgain()
+    {
+        QFETCH(int, kept);
+        // Kerning pairs everywhere, which only shaping takes in.
+        const QString words = repeated(u"AVAVA To Ty, WAVE. "_s, kept);
+        const QString overlong = words + repeated(u"AVAVA To Ty, WAVE. "_s, 3000);
+        QWidget window;
+        window.resize(800, 300);
+        TMemo memo(&window);
+        QPlainTextEdit qt(&window);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt})
+            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        memo.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qt.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+        memo.setPlainText(overlong);
+        qt.setPlainText(words);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Unshaped, the overlong line sets its letters at their own advances, wider than Qt does.
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()).value(1), QPointF(38, 15));
+        QCOMPARE(lineStarts(qt, qt.document()->firstBlock()).value(1), QPointF(38, 15));
+        QVERIFY(firstLineWidth(memo) > firstLineWidth(qt) + 5);
+
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(int(words.size()));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QCOMPARE(memo.text(), words);
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
+                 lineStarts(qt, qt.document()->firstBlock()));
     }
 
     void pastedMegabyteWithoutABreakIsLaidOutAndKept()
