@@ -381,6 +381,43 @@ private Q_SLOTS:
                  lineStarts(qt, qt.document()->firstBlock()));
     }
 
+    void overlongLineKeepsItsTextThroughEdits()
+    {
+        // Past the length laid out without shaping, with what shaping would join or place.
+        const QString line =
+            repeated(u"office AVA e\u0301 \U0001F44D\u200D \u0633\u0644\u0627\u0645 "_s, 3000);
+        QVERIFY(line.size() > 60000);
+        Window w;
+        w.memo.setText(line);
+        QVERIFY(w.show());
+        w.memo.setFocus();
+        QTextCursor cursor = w.memo.textCursor();
+        cursor.setPosition(23 * 1300);
+        w.memo.setTextCursor(cursor);
+        QTest::keyClicks(&w.memo, u"new"_s);
+        QTest::keyClick(&w.memo, Qt::Key_Return);
+        w.memo.viewport()->repaint();
+        const QString edited = line.left(23 * 1300) + u"new\r\n"_s + line.mid(23 * 1300);
+        QCOMPARE(w.memo.text(), edited);
+        QCOMPARE(w.memo.document()->blockCount(), 2);
+        for (QTextBlock block = w.memo.document()->begin(); block.isValid(); block = block.next()) {
+            w.memo.document()->documentLayout()->blockBoundingRect(block);
+            QVERIFY(block.layout()->lineCount() > 100);
+            QCOMPARE(block.lineCount(), block.layout()->lineCount());
+        }
+        QTest::keyClick(&w.memo, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(w.memo.textCursor().atEnd());
+        QVERIFY(w.memo.viewport()->rect().contains(w.memo.cursorRect()));
+
+        w.memo.selectAllWithoutScrolling();
+        w.memo.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), edited);
+        while (w.memo.document()->isUndoAvailable())
+            w.memo.undo();
+        QCOMPARE(w.memo.text(), line);
+        QCOMPARE(w.memo.document()->blockCount(), 1);
+    }
+
     void pastedMegabyteWithoutABreakIsLaidOutAndKept()
     {
         // Laid out by Qt alone this took over a minute; the test's time limit catches it.
