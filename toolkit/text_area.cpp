@@ -137,7 +137,7 @@ protected:
         // A block cut down from an overlong one (it keeps its layout, at the start of the change) goes
         // back to Qt's shaping before anything lays it out.
         for (const QTextBlock &block : {first, last}) {
-            if (block.isValid() && !isOverlong(block))
+            if (block.isValid() && !(isLong(block) && isOverlong(block)))
                 setShaping(block, true);
         }
         // The one case where Qt lays the block out at once: an edit inside one block.
