@@ -85,8 +85,10 @@ BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, unbrokenLines)
     ->Arg(1 << 20)
     ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
+// 48 KiB is the longest line still shaped with kerning and ligatures; each longer row goes without.
 BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, ordinaryWords)
     ->Name("BM_PasteOrdinaryWords")
+    ->Arg(48 << 10)
     ->RangeMultiplier(4)
     ->Range(64 << 10, 4 << 20)
     ->Arg(10 << 20)

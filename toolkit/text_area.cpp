@@ -128,10 +128,18 @@ public:
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override
     {
+        if (m_settingFormats)
+            return;
         QTextDocument *doc = document();
         const QTextBlock first = doc->findBlock(from);
         const QTextBlock last = doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
         const int blockCount = doc->blockCount();
+        // A block cut down from an overlong one (it keeps its layout, at the start of the change) goes
+        // back to Qt's shaping before anything lays it out.
+        for (const QTextBlock &block : {first, last}) {
+            if (block.isValid() && !(isLong(block) && isOverlong(block)))
+                setShaping(block, true);
+        }
         // The one case where Qt lays the block out at once: an edit inside one block.
         if (first == last && blockCount == m_blockCount && isLong(first)) {
             const qreal oldHeight = blockBoundingRect(first).height();
@@ -150,11 +158,40 @@ protected:
 private:
     // Shorter blocks cost Qt's own wrap little even without a single break.
     static constexpr int LongBlockLength = 2000;
+    // Past this a line is some thirty pages of one paragraph, never read glyph by glyph; shaping
+    // it with harfbuzz was two fifths of its layout.
+    static constexpr int OverlongBlockLength = 50000;
 
     bool isLong(const QTextBlock &block) const
     {
         return block.isValid() && block.length() > LongBlockLength &&
                document()->defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    }
+
+    static bool isOverlong(const QTextBlock &block) { return block.length() > OverlongBlockLength; }
+
+    // An overlong block goes without kerning, ligatures and mark placement: each character is its
+    // font's glyph at its own advance. Scripts that cannot be written so are still shaped by Qt.
+    void setShaping(const QTextBlock &block, bool shaped)
+    {
+        QTextLayout *layout = block.layout();
+        QList<QTextLayout::FormatRange> formats;
+        if (!shaped) {
+            QTextLayout::FormatRange whole;
+            whole.start = 0;
+            whole.length = block.length() - 1;
+            whole.format.setFontStyleStrategy(
+                QFont::StyleStrategy(block.charFormat().font().styleStrategy() | QFont::PreferNoShaping));
+            formats.append(whole);
+        }
+        if (layout->formats() == formats)
+            return;
+        // Qt reports new formats as a change of the block, to be laid out at the next edit; this
+        // layout follows at once, so the report is taken now and dropped.
+        layout->setFormats(formats);
+        m_settingFormats = true;
+        document()->markContentsDirty(block.position(), block.length());
+        m_settingFormats = false;
     }
 
     // What Qt's plain-text layout does for a block, with the line breaking above.
@@ -180,6 +217,7 @@ private:
         // Without its shaping kept, every paint and caret move would shape and classify the whole
         // block again.
         layout->setCacheEnabled(true);
+        setShaping(block, !isOverlong(block));
         BreakSearch breaks(text);
         int previousLength = 0;
         qreal height = 0;
@@ -219,6 +257,7 @@ private:
     }
 
     int m_blockCount = 1;
+    bool m_settingFormats = false;
 };
 } // namespace
 

@@ -44,6 +44,12 @@ QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
     return starts;
 }
 
+qreal firstLineWidth(QPlainTextEdit &edit)
+{
+    lineStarts(edit, edit.document()->firstBlock());
+    return edit.document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
+}
+
 QString repeated(const QString &piece, int times)
 {
     QString text;
@@ -331,6 +337,85 @@ private Q_SLOTS:
         QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
                  lineStarts(qt, qt.document()->firstBlock()));
         QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
+    }
+
+    void overlongLineCutShortWrapsAsQtWrapsItAgain_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::newRow("cut to a long line") << 200;
+        QTest::newRow("cut to a short line") << 100;
+    }
+    void overlongLineCutShortWrapsAsQtWrapsItAgain()
+    {
+        QFETCH(int, kept);
+        // Kerning pairs everywhere, which only shaping takes in.
+        const QString words = repeated(u"AVAVA To Ty, WAVE. "_s, kept);
+        const QString overlong = words + repeated(u"AVAVA To Ty, WAVE. "_s, 3000);
+        QWidget window;
+        window.resize(800, 300);
+        TMemo memo(&window);
+        QPlainTextEdit qt(&window);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt})
+            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        memo.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qt.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+        memo.setPlainText(overlong);
+        qt.setPlainText(words);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Unshaped, the overlong line sets its letters at their own advances, wider than Qt does.
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()).value(1), QPointF(38, 15));
+        QCOMPARE(lineStarts(qt, qt.document()->firstBlock()).value(1), QPointF(38, 15));
+        QVERIFY(firstLineWidth(memo) > firstLineWidth(qt) + 5);
+
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(int(words.size()));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QCOMPARE(memo.text(), words);
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
+                 lineStarts(qt, qt.document()->firstBlock()));
+    }
+
+    void overlongLineKeepsItsTextThroughEdits()
+    {
+        // Past the length laid out without shaping, with what shaping would join or place.
+        const QString line =
+            repeated(u"office AVA e\u0301 \U0001F44D\u200D \u0633\u0644\u0627\u0645 "_s, 3000);
+        QVERIFY(line.size() > 60000);
+        Window w;
+        w.memo.setText(line);
+        QVERIFY(w.show());
+        w.memo.setFocus();
+        QTextCursor cursor = w.memo.textCursor();
+        cursor.setPosition(23 * 1300);
+        w.memo.setTextCursor(cursor);
+        QTest::keyClicks(&w.memo, u"new"_s);
+        QTest::keyClick(&w.memo, Qt::Key_Return);
+        w.memo.viewport()->repaint();
+        const QString edited = line.left(23 * 1300) + u"new\r\n"_s + line.mid(23 * 1300);
+        QCOMPARE(w.memo.text(), edited);
+        QCOMPARE(w.memo.document()->blockCount(), 2);
+        for (QTextBlock block = w.memo.document()->begin(); block.isValid(); block = block.next()) {
+            w.memo.document()->documentLayout()->blockBoundingRect(block);
+            QVERIFY(block.layout()->lineCount() > 100);
+            QCOMPARE(block.lineCount(), block.layout()->lineCount());
+        }
+        QTest::keyClick(&w.memo, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(w.memo.textCursor().atEnd());
+        QVERIFY(w.memo.viewport()->rect().contains(w.memo.cursorRect()));
+
+        w.memo.selectAllWithoutScrolling();
+        w.memo.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), edited);
+        while (w.memo.document()->isUndoAvailable())
+            w.memo.undo();
+        QCOMPARE(w.memo.text(), line);
+        QCOMPARE(w.memo.document()->blockCount(), 1);
     }
 
     void pastedMegabyteWithoutABreakIsLaidOutAndKept()
