@@ -328,30 +328,30 @@ void TMemo::setHideSelection(bool hide)
 }
 
 // Qt hides nothing, it dims: the inactive highlight is what shows while another control has the
-// focus. Equal to the active one, the selection stays as it is; equal to the plain text colours, it
+// focus. Equal to the active one, the selection stays as it is; equal to the plain text colors, it
 // is hidden.
 void TMemo::applySelectionColors()
 {
-    QPalette colours = palette();
-    const QColor highlight = m_hideSelection ? colours.color(QPalette::Active, QPalette::Base)
-                                             : colours.color(QPalette::Active, QPalette::Highlight);
+    QPalette colors = palette();
+    const QColor highlight = m_hideSelection ? colors.color(QPalette::Active, QPalette::Base)
+                                             : colors.color(QPalette::Active, QPalette::Highlight);
     const QColor highlightedText = m_hideSelection
-                                       ? colours.color(QPalette::Active, QPalette::Text)
-                                       : colours.color(QPalette::Active, QPalette::HighlightedText);
-    if (colours.color(QPalette::Inactive, QPalette::Highlight) == highlight &&
-        colours.color(QPalette::Inactive, QPalette::HighlightedText) == highlightedText)
+                                       ? colors.color(QPalette::Active, QPalette::Text)
+                                       : colors.color(QPalette::Active, QPalette::HighlightedText);
+    if (colors.color(QPalette::Inactive, QPalette::Highlight) == highlight &&
+        colors.color(QPalette::Inactive, QPalette::HighlightedText) == highlightedText)
         return;
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
+    colors.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
+    colors.setColor(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
     m_applyingPalette = true;
-    setPalette(colours);
+    setPalette(colors);
     m_applyingPalette = false;
 }
 
 void TMemo::changeEvent(QEvent *event)
 {
     QPlainTextEdit::changeEvent(event);
-    // A new palette (the window's font colour, another theme) brings its own inactive colours.
+    // A new palette (the window's font colour, another theme) brings its own inactive colors.
     if (event->type() == QEvent::PaletteChange && !m_applyingPalette)
         applySelectionColors();
 }
