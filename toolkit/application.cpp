@@ -3,23 +3,66 @@
 #include "accessibility.h"
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <exception>
 #include <fontconfig/fontconfig.h>
+#include <latch>
 #include <thread>
 
 namespace {
-// fontconfig reads its configuration and font caches on the first font lookup, several milliseconds
-// that nothing in the application object's construction needs; they overlap it on a thread.
-std::thread fontconfigLoader;
+// Finding the fonts is the longest step of start-up, and the windows are not needed for it:
+// fontconfig reads its configuration and caches while the application object is built, then Qt's
+// font database fills from them while the main thread goes on to the main window, until its first
+// text waits for the database.
+class FontLoader
+{
+public:
+    // Before the application object exists.
+    void start()
+    {
+        if (m_thread.joinable() || m_done)
+            return;
+        m_thread = std::thread([this] {
+            FcInit();
+            m_fontconfigReady.count_down();
+            m_applicationReady.wait();
+            QFontDatabase::families(); // fills the database, whose functions are all thread-safe
+        });
+    }
+
+    // Once the application object exists, and before anything asks it for a font.
+    void applicationReady()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_fontconfigReady.wait();
+        m_applicationReady.count_down();
+    }
+
+    void finish()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+            m_done = true;
+        }
+    }
+
+private:
+    std::thread m_thread;
+    std::latch m_fontconfigReady{1};
+    std::latch m_applicationReady{1};
+    bool m_done = false;
+};
+
+FontLoader fontLoader;
 
 // Must run before the application object exists.
 int &prepare(int &argc)
 {
-    if (!fontconfigLoader.joinable())
-        fontconfigLoader = std::thread([] { FcInit(); });
+    fontLoader.start();
     // Whole device-pixel ratios keep the screen's real resolution visible to the scaling rule and
     // keep the controls' own painting on whole pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -29,8 +72,7 @@ int &prepare(int &argc)
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc), argv)
 {
-    // Before anything here looks up a font.
-    fontconfigLoader.join();
+    fontLoader.applicationReady();
     installFontSubstitutes();
     installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
@@ -41,6 +83,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc),
     // Nothing is ever unsaved, so the program agrees to end with the desktop session without asking.
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) {});
 #endif
+}
+
+TApplication::~TApplication()
+{
+    fontLoader.finish();
 }
 
 TApplication *TApplication::instance()

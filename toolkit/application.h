@@ -12,6 +12,8 @@ class TApplication : public QApplication
 public:
     TApplication(int &argc, char **argv);
 
+    ~TApplication() override;
+
     static TApplication *instance();
 
     /// The title used for the program's own message boxes, formed from the executable's file name.
