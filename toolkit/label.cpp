@@ -155,12 +155,14 @@ void TCustomLabel::setPromptFor(QWidget *control, PromptUse use)
 
 void TCustomLabel::shownCaptionChanged()
 {
-    // A screen reader keeps the name it was told, so a new one is announced, as Qt's own label does.
-    if (accessibleName().isEmpty()) {
+    // A screen reader keeps the name it was told, so a new one is announced, as Qt's own label does;
+    // without one listening, nothing need be built for it.
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    givePrompt(m_promptFor, shownCaption());
+    if (m_promptFor)
+        givePrompt(m_promptFor, shownCaption());
 }
 
 void TCustomLabel::givePrompt(QWidget *control, const QString &text) const
