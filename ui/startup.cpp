@@ -26,6 +26,7 @@ template <class Form> void destroyForm(Form *&global)
     delete global;
     global = nullptr;
 }
+
 void createHiddenForms()
 {
     createForm(OutputFrm);
