@@ -1,8 +1,10 @@
 #include "controls/dr_label.h"
 #include "tests/support/image_colors.h"
 #include "tests/support/paint_stage.h"
+#include "tests/support/reported_errors.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
+#include "toolkit/handler_guard.h"
 #include "toolkit/text_drawing.h"
 #include "toolkit/timer.h"
 #include "ui_dr_label_fixture.h"
@@ -365,20 +367,19 @@ private Q_SLOTS:
 
     void noTimerLeftForBlinkingIsReported()
     {
-        QStringList reported;
-        TApplication::instance()->setErrorReporter([&](const QString &m) { reported << m; });
+        ReportedErrors reported;
         StartRecorder recorder;
         recorder.failing = true;
         TDRLabel label;
         label.setFontColor(clRed);
 
-        QTimer::singleShot(0, this, [&] { label.setBlink(TDRLabel::blHiLo); });
-        QTRY_COMPARE(reported, QStringList{QStringLiteral("Not enough timers available")});
+        // As a window's handler would set it.
+        runHandler([&] { label.setBlink(TDRLabel::blHiLo); });
+        QCOMPARE(reported.messages, QStringList{QStringLiteral("Not enough timers available")});
         // The mode and its colour change happened before the timer failed to start.
         QCOMPARE(label.blink(), TDRLabel::blHiLo);
         QCOMPARE(label.fontColor(), clWindowText);
         QVERIFY(!label.blinkTimer()->isActive());
-        TApplication::instance()->setErrorReporter({});
     }
 
     void theTimerGoesWithTheLabel()
