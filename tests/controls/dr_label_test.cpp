@@ -120,7 +120,8 @@ private Q_SLOTS:
     {
         StartRecorder recorder;
         TDRLabel label;
-        QCOMPARE(label.size(), QSize(66, 18));
+        // The base label's size, grown by Deep; the base label's own values are its tests' business.
+        QCOMPARE(label.size(), TCustomLabel().size() + QSize(1, 1));
         QCOMPARE(label.hiColor(), clBlue);
         QCOMPARE(label.loColor(), clNavy);
         QCOMPARE(label.border(), TDRLabel::boNone);
@@ -129,15 +130,6 @@ private Q_SLOTS:
         QCOMPARE(label.blink(), TDRLabel::blNone);
         QCOMPARE(label.shadowColor(), clBtnHighlight);
         QCOMPARE(label.deep(), 1);
-        // The label base's values
-        QCOMPARE(label.caption(), QString());
-        QCOMPARE(label.alignment(), TCustomLabel::taLeftJustify);
-        QVERIFY(label.autoSize());
-        QVERIFY(!label.wordWrap());
-        QVERIFY(label.showAccelChar());
-        QVERIFY(!label.transparent());
-        QCOMPARE(label.color(), clWindow);
-        QCOMPARE(label.fontColor(), clWindowText);
         // The timer: owned, 300 ms, disabled, bound, and never started on the way.
         QCOMPARE(label.blinkTimer()->parent(), &label);
         QCOMPARE(label.blinkTimer()->interval(), quint16(300));

@@ -7,7 +7,10 @@
 /// on the real one; the real screen comes back when it goes, even when a failed check leaves early.
 struct PretendScreen
 {
-    explicit PretendScreen(int pixelsPerInch) { setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight}); }
+    explicit PretendScreen(int pixelsPerInch)
+    {
+        setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
+    }
     ~PretendScreen() { setScreenMetrics(std::nullopt); }
     PretendScreen(const PretendScreen &) = delete;
     PretendScreen &operator=(const PretendScreen &) = delete;
