@@ -3,6 +3,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/handler_guard.h"
+#include "toolkit/panel.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -304,6 +305,8 @@ private Q_SLOTS:
         button->setProperty("FontHeight", -15);
         auto *panel = form.add<QFrame>(QStringLiteral("panel"), {5, 284, 100, 29});
         auto *inner = form.add<QLineEdit>(QStringLiteral("inner"), {2, 2, 50, 10}, panel);
+        auto *bevelPanel = form.add<TPanel>(QStringLiteral("bevelPanel"), {110, 284, 100, 29});
+        auto *inBevelPanel = form.add<QLineEdit>(QStringLiteral("inBevelPanel"), {2, 2, 50, 10}, bevelPanel);
 
         form.load(ScreenMetrics{96, measureTextHeight});
 
@@ -316,6 +319,7 @@ private Q_SLOTS:
         QCOMPARE(button->font().pixelSize(), 12);
         QCOMPARE(panel->geometry(), QRect(4, 227, 80, 23));
         QCOMPARE(inner->geometry(), QRect(2, 2, 40, 8));
+        QCOMPARE(inBevelPanel->geometry(), QRect(2, 2, 40, 8));
         // Edges are scaled, not sizes, so touching controls still touch.
         QCOMPARE(memo->geometry().bottom() + 1, 193);
     }
