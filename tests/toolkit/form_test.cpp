@@ -61,10 +61,10 @@ public:
     void load(const ScreenMetrics &screen) { finishLoading(screen); }
 };
 
-// A window with a handler slot that raises what the test gives it, through the handler guard as the
-// program's windows do.
 using Raise = std::function<void()>;
 
+// A window with a handler slot that raises what the test gives it, through the handler guard as the
+// program's windows do.
 class HandlerForm : public TestForm
 {
     Q_OBJECT
