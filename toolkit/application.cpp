@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "fonts.h"
+#include "handler_guard.h"
 
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -112,15 +113,15 @@ void TApplication::reportError(const QString &message)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    QString error;
+    // The last resort: handlers catch their own errors (handler_guard.h), but code of ours that Qt
+    // calls outside them, an event override say, may still let one escape.
+    std::exception_ptr error;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = tr("An unknown error occurred.");
+        error = std::current_exception();
     }
     // Reported outside the handler, so the message box's own event loop runs on a clean stack.
-    reportError(error);
+    reportHandlerError(std::move(error));
     return false;
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <functional>
 
-/// The application object: font substitution, whole-pixel high-DPI scaling, and error handling
-/// around every event handler.
+/// The application object: font substitution, whole-pixel high-DPI scaling, and the error report
+/// that handlers' errors reach.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -25,7 +25,8 @@ public:
     /// Replaces the message box, e.g. for tests; an empty reporter restores it.
     void setErrorReporter(ErrorReporter reporter) { m_errorReporter = std::move(reporter); }
 
-    /// An exception that escapes an event handler is reported and the event loop goes on.
+    /// The last resort for an error that escapes code of ours outside a handler guard
+    /// (`runHandler`): it is reported and the event loop goes on.
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "about_box.h"
+#include "toolkit/handler_guard.h"
 
 #include <QEvent>
 
@@ -17,7 +18,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
 
 void TAboutBox::OKButtonClick()
 {
-    close();
+    runHandler([&] { close(); });
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #include "help_frm.h"
+#include "toolkit/handler_guard.h"
 
 #include <QFile>
 
@@ -32,5 +33,5 @@ THelpFrm::THelpFrm(QWidget *parent) : TForm(parent)
 
 void THelpFrm::Button1Click()
 {
-    close();
+    runHandler([&] { close(); });
 }

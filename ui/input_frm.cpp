@@ -5,6 +5,7 @@
 #include "help_frm.h"
 #include "output_frm.h"
 #include "toolkit/characters.h"
+#include "toolkit/handler_guard.h"
 
 TInputFrm *InputFrm = nullptr;
 
@@ -36,56 +37,58 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 
 void TInputFrm::CreateClick()
 {
-    const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
-                                     fieldText(Revisit), fieldText(Copy)};
-    QStringList lines;
-    for (const std::string &line : brisklet::ComposeTags(fields))
-        lines << QString::fromStdString(line);
-    OutputFrm->showLines(lines);
+    runHandler([&] {
+        const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
+                                         fieldText(Revisit), fieldText(Copy)};
+        QStringList lines;
+        for (const std::string &line : brisklet::ComposeTags(fields))
+            lines << QString::fromStdString(line);
+        OutputFrm->showLines(lines);
+    });
 }
 
 void TInputFrm::QuitBtnClick()
 {
-    close();
+    runHandler([&] { close(); });
 }
 
 void TInputFrm::CreateMouseDown()
 {
-    Create->setDogEarColor(Rose);
+    runHandler([&] { Create->setDogEarColor(Rose); });
 }
 
 void TInputFrm::CreateMouseUp()
 {
-    Create->setDogEarColor(LightGreen);
+    runHandler([&] { Create->setDogEarColor(LightGreen); });
 }
 
 void TInputFrm::AboutBtnClick()
 {
-    AboutBox->showWindow();
+    runHandler([&] { AboutBox->showWindow(); });
 }
 
 void TInputFrm::HelpBtnClick()
 {
-    HelpFrm->showWindow();
+    runHandler([&] { HelpFrm->showWindow(); });
 }
 
 void TInputFrm::AboutBtnMouseDown()
 {
-    AboutBtn->setDogEarColor(LightBlue);
+    runHandler([&] { AboutBtn->setDogEarColor(LightBlue); });
 }
 
 // About starts white and, from its first release on, stays light yellow.
 void TInputFrm::AboutBtnMouseUp()
 {
-    AboutBtn->setDogEarColor(LightYellow);
+    runHandler([&] { AboutBtn->setDogEarColor(LightYellow); });
 }
 
 void TInputFrm::HelpBtnMouseDown()
 {
-    HelpBtn->setDogEarColor(clRed);
+    runHandler([&] { HelpBtn->setDogEarColor(clRed); });
 }
 
 void TInputFrm::HelpBtnMouseUp()
 {
-    HelpBtn->setDogEarColor(LightYellow);
+    runHandler([&] { HelpBtn->setDogEarColor(LightYellow); });
 }

@@ -1,3 +1,4 @@
+#include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
 #include "toolkit/fonts.h"
 #include "toolkit/scaling.h"
@@ -53,9 +54,10 @@ private Q_SLOTS:
 
     void outputWindowOnItsDesignResolutionIsUnscaledAndInputNeverScales()
     {
-        setScreenMetrics(ScreenMetrics{120, measureTextHeight});
-        createForms();
-        setScreenMetrics(std::nullopt);
+        {
+            const PretendScreen screen(120);
+            createForms();
+        }
         QCOMPARE(OutputFrm->size(), QSize(369, 320));
         QCOMPARE(InputFrm->size(), QSize(393, 356));
         QCOMPARE(HelpFrm->size(), QSize(466, 405)); // 16 / 16.25 -> 20 over 16
