@@ -39,9 +39,17 @@ png_size() {
     echo "${w}x$h"
 }
 
-# Checks the tree installed at $1 (the prefix as it lies on disk); $2 is 1 when brisklet-tags was built.
+# The first line of `$1 --version` names the release $2, as a word of its own.
+check_version_output() {
+    local first
+    first=$("$1" --version | head -n 1)
+    grep -qwF -- "$2" <<<"$first" || fail "$1 --version does not name the release $2: $first"
+}
+
+# Checks the tree installed at $1 (the prefix as it lies on disk); $2 is 1 when brisklet-tags was built,
+# $3 the release.
 check_installed_tree() {
-    local root=$1 has_tags=$2 actual expected
+    local root=$1 has_tags=$2 version=$3 actual expected
     [[ -d $root ]] || fail "nothing was installed into $root"
     actual=$(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | normalized_files)
     expected=$(expected_files "$has_tags")
@@ -72,7 +80,7 @@ check_installed_tree() {
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch the installed desktop entry"
-    grep -q '<release version="1.4" date="1998-05-14"' "$metainfo" || fail "the metainfo lacks the release 1.4"
+    grep -qF "<release version=\"$version\" date=\"1998-05-14\"" "$metainfo" || fail "the metainfo lacks the release $version"
     if [[ $has_tags == 1 ]]; then
         grep -q '<binary>brisklet-tags</binary>' "$metainfo" || fail "the metainfo does not name brisklet-tags"
     fi

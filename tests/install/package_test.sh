@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch folder, as `make deb` does, then reads its
 # control data and contents with dpkg-deb, extracts it and starts the extracted programs.
-# Usage: package_test.sh BUILD_DIR HAS_BRISKLET_TAGS(0|1)
+# Usage: package_test.sh BUILD_DIR HAS_BRISKLET_TAGS(0|1) VERSION
 set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR HAS_BRISKLET_TAGS}
-has_tags=${2:?usage: $0 BUILD_DIR HAS_BRISKLET_TAGS}
+build=${1:?usage: $0 BUILD_DIR HAS_BRISKLET_TAGS VERSION}
+has_tags=${2:?usage: $0 BUILD_DIR HAS_BRISKLET_TAGS VERSION}
+version=${3:?usage: $0 BUILD_DIR HAS_BRISKLET_TAGS VERSION}
 source "$(dirname "$0")/installed_files.sh"
 
 scratch=$(mktemp -d)
@@ -12,12 +13,12 @@ trap 'rm -rf "$scratch"' EXIT
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack did not build the package"; }
-deb=$scratch/out/brisklet_1.4_$(dpkg --print-architecture).deb
+deb=$scratch/out/brisklet_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || { ls -l "$scratch/out" >&2; fail "no $(basename "$deb")"; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == brisklet ]] || fail "Package: $(field Package)"
-[[ $(field Version) == 1.4 ]] || fail "Version: $(field Version)"
+[[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
 [[ $(field Maintainer) == "Orvanta <info@orvanta.example.com>" ]] || fail "Maintainer: $(field Maintainer)"
 [[ $(field Section) == web ]] || fail "Section: $(field Section)"
 [[ -n $(field Description) ]] || fail "no Description"
@@ -36,13 +37,12 @@ expected=$(expected_files "$has_tags")
     { diff <(echo "$expected") <(echo "$listed") >&2 || true; fail "the package holds other files (< expected, > packaged)"; }
 
 dpkg-deb -x "$deb" "$scratch/root"
-check_installed_tree "$scratch/root/usr" "$has_tags"
+check_installed_tree "$scratch/root/usr" "$has_tags" "$version"
 
 # The programs were stripped and still link: the loader finds every library they need.
 ldd "$scratch/root/usr/bin/brisklet" >"$scratch/ldd.txt" || fail "ldd cannot read the packaged brisklet"
 ! grep -q 'not found' "$scratch/ldd.txt" || fail "the packaged brisklet misses libraries: $(grep 'not found' "$scratch/ldd.txt")"
 if [[ $has_tags == 1 ]]; then
-    version=$("$scratch/root/usr/bin/brisklet-tags" --version)
-    [[ $version == "Version 1.4 - May 1998" ]] || fail "the packaged brisklet-tags --version says: $version"
+    check_version_output "$scratch/root/usr/bin/brisklet-tags" "$version"
 fi
 echo "package test passed"
