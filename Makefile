@@ -28,8 +28,9 @@ test: deps-test build format-check
 build: configure
 	cmake --build --preset $(PRESET)
 
+# Configures afresh when the presets changed since, so that a tree takes up a new setting of its preset.
 configure:
-	test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+	test $(BUILD)/build.ninja -nt CMakePresets.json || { cmake --preset $(PRESET) && touch $(BUILD)/build.ninja; }
 
 deps-run:
 	@tools/install-deps.sh run
