@@ -1,5 +1,6 @@
 // brisklet-tags: the tag composer on the command line, for scripts and site builds.
 
+#include "brisklet_version.h"
 #include "core/tag_composer.h"
 
 #include <array>
@@ -58,7 +59,7 @@ file is wrong, or the output cannot be written. Each error is one line on
 standard error, and nothing is printed on standard output.
 )";
 
-constexpr std::string_view VersionText = "Version 1.4 - May 1998\n";
+constexpr std::string_view VersionText = "Version " BRISKLET_VERSION " - May 1998\n";
 
 constexpr std::size_t FieldCount = 5;
 

@@ -7,6 +7,9 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontc
        libxcb1-dev libxcb-xinput-dev)
 test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
       dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev)
+# dpkg-buildflags gives the release build Debian's hardening flags; lintian judges the package.
+build+=(dpkg-dev)
+test+=(lintian)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;
