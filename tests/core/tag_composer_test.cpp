@@ -204,4 +204,19 @@ TEST(ComposeTags, LongQuotedTextStaysWithinBoundAndClosed)
     }
 }
 
+TEST(ComposeTags, AsciiOnlyWritesReferencesCountedAsTheyStand)
+{
+    const brisklet::ComposeOptions ascii{.asciiOnly = true};
+    EXPECT_EQ(ComposeTags(title("Cr\xC3\xA8me br\xC3\xBBl" + Eacute + "e"), ascii),
+              std::vector<std::string>{"<TITLE>Cr&#232;me br&#251;l&#233;e</TITLE>"});
+    EXPECT_EQ(ComposeTags(description("a\"" + Grin), ascii),
+              std::vector<std::string>{Desc + "a&quot;&#128512;" + End});
+    // 234 + 6 fills the 240 of a title; one more character and the reference no longer fits whole.
+    EXPECT_EQ(ComposeTags(title(std::string(234, 'a') + Eacute), ascii),
+              std::vector<std::string>{"<TITLE>" + std::string(234, 'a') + "&#233;</TITLE>"});
+    EXPECT_EQ(ComposeTags(title(std::string(235, 'a') + Eacute), ascii),
+              std::vector<std::string>{"<TITLE>" + std::string(235, 'a') + "</TITLE>"});
+    EXPECT_EQ(ComposeTags(title("plain"), ascii), ComposeTags(title("plain")));
+}
+
 } // namespace
