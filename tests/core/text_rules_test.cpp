@@ -12,9 +12,9 @@ namespace {
 TEST(Utf8, DecodesWellFormedAndReplacesEachIllFormedStart)
 {
     EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), U"a\u00E9\u20AC\U0001F600");
-    EXPECT_EQ(decodeUtf8("a\xE2\x82"), U"a\uFFFD");                 // truncated: one replacement
-    EXPECT_EQ(decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");             // overlong
-    EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");   // surrogate
+    EXPECT_EQ(decodeUtf8("a\xE2\x82"), U"a\uFFFD");               // truncated: one replacement
+    EXPECT_EQ(decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");           // overlong
+    EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD"); // surrogate
     EXPECT_EQ(decodeUtf8("\xF4\x90\x80\x80"), std::u32string(4, U'\uFFFD'));
     EXPECT_EQ(decodeUtf8("\xF4\x8F\xBF\xBF"), U"\U0010FFFF");
 }
@@ -37,9 +37,9 @@ TEST(TextRules, TheEightLineBreaksAndNothingElse)
 
 TEST(TextRules, ForbiddenCharacters)
 {
-    for (char32_t cp : {U'\0', U'\x01', U'\x08', U'\x0E', U'\x1F', U'\x7F', U'\u0080', U'\u0084', U'\u0086',
-                        U'\u009F', U'\uFDD0', U'\uFDEF', char32_t(0xFFFE), char32_t(0xFFFF),
-                        char32_t(0x1FFFE), char32_t(0x10FFFF)})
+    for (char32_t cp :
+         {U'\0', U'\x01', U'\x08', U'\x0E', U'\x1F', U'\x7F', U'\u0080', U'\u0084', U'\u0086', U'\u009F',
+          U'\uFDD0', U'\uFDEF', char32_t(0xFFFE), char32_t(0xFFFF), char32_t(0x1FFFE), char32_t(0x10FFFF)})
         EXPECT_TRUE(isForbiddenCharacter(cp)) << std::hex << unsigned(cp);
     for (char32_t cp : {U'\t', U' ', U'~', U'\u00A0', U'\uFDCF', U'\uFDF0', U'\uFFFD', U'\uFFFC',
                         char32_t(0x1FFFD), char32_t(0x10000)})
