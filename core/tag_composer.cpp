@@ -43,6 +43,16 @@ constexpr int hexDigitValue(char32_t c)
     return -1;
 }
 
+// Whether an `&` before `next` reads as itself to every HTML parser, without a complaint. Before a
+// letter, a digit or `#` a reader takes it for the start of a reference; before other characters
+// today's rules read it as itself, but parsers built to earlier ones (html5lib among them) report
+// an error, so only these few neighbours are left alone (and the element's escaped character, which
+// is written as a reference and so starts with `&`).
+constexpr bool meansItself(char32_t next)
+{
+    return next == ' ' || next == '\t' || next == '<' || next == '&';
+}
+
 // Whether a numeric reference to `cp` reads back as `cp` without a parse error. HTML replaces 0,
 // surrogates and values past U+10FFFF, maps most C1 controls to windows-1252's characters, and flags
 // CR, the other controls that are not ASCII whitespace, and the noncharacters.
@@ -144,11 +154,10 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
                 meant = *typed;
                 for (std::size_t k = 0; k < meant.length; ++k)
                     body += static_cast<char>(text[i + k]);
-            } else if (i + 1 < text.size() && (isAsciiAlphanumeric(text[i + 1]) || text[i + 1] == '#')) {
-                // A reader would take it for the start of a reference.
-                body += "&amp;";
-            } else {
+            } else if (i + 1 == text.size() || meansItself(text[i + 1]) || text[i + 1] == tpl.escaped) {
                 body += '&';
+            } else {
+                body += "&amp;";
             }
         } else if (cp == tpl.escaped) {
             body += tpl.entity;
