@@ -134,6 +134,13 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
     utf8proc_int32_t state = 0;
     char32_t previous = 0;
     const auto startsCluster = [&](char32_t first, char32_t second) {
+        // Between two ASCII characters a cluster always ends (the line breaks are gone by now), and
+        // after one the segmenter needs no memory; this keeps plain text quick.
+        if (first < 0x80 && previous < 0x80 && second == 0) {
+            state = 0;
+            previous = first;
+            return true;
+        }
         const bool starts =
             pieces.empty() ||
             utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(first), &state);
