@@ -152,6 +152,9 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         return starts;
     };
 
+    // Pieces are written until a cluster starts past the bound; the cut below finds where to end.
+    const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
+    std::size_t written = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = text[i];
         const std::size_t start = body.size();
@@ -175,12 +178,14 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         }
         const std::size_t cost = cp >= 0x80 && !asciiOnly ? 1 : body.size() - start;
         const bool starts = startsCluster(meant.first, meant.second);
+        if (starts && written > room)
+            break;
         pieces.push_back({body.size(), cost, starts});
+        written += cost;
         i += meant.length;
     }
 
     // Keep the longest run of whole clusters that fits.
-    const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
     std::size_t total = 0;
     std::size_t kept = body.size();
     for (std::size_t k = 0; k < pieces.size(); ++k) {
