@@ -54,14 +54,16 @@ Output:
   -h, --help                  print this help and exit
   -V, --version               print the version and exit
 
-A value can follow its option as the next argument or as --OPTION=VALUE (-tVALUE
-for a short one), and a long option can be shortened while it stays unambiguous
-(--desc). When a field is given more than once, the last one counts.
+A value can follow its option as the next argument or as --OPTION=VALUE
+(-tVALUE for a short one), and a long option can be shortened while it stays
+unambiguous (--desc). When a field is given more than once, the last one
+counts.
 
-All text is UTF-8, and so are the elements: the page needs <meta charset="utf-8">
-unless --ascii is given. A file holds the field's text; a byte-order mark at its
-start and one line break (LF or CR LF) at its very end are dropped. Standard
-input can feed one field only. Of each field only the first 64 KiB are read.
+All text is UTF-8, and so are the elements: the page needs
+<meta charset="utf-8"> unless --ascii is given. A file holds the field's text;
+a byte-order mark at its start and one line break (LF or CR LF) at its very end
+are dropped. Standard input can feed one field only. Of each field only the
+first 64 KiB are read; the rest is ignored.
 
 In the elements, each line break becomes a blank, "<" in the title is written
 &lt; and a double quote in the others &quot;. A line longer than 255 characters
