@@ -43,6 +43,16 @@ constexpr int hexDigitValue(char32_t c)
     return -1;
 }
 
+// Whether an `&` before `next` reads as itself to every HTML parser, without a complaint. Before a
+// letter, a digit or `#` a reader takes it for the start of a reference; before other characters
+// today's rules read it as itself, but parsers built to earlier ones (html5lib among them) report
+// an error, so only these few neighbours are left alone (and the element's escaped character, which
+// is written as a reference and so starts with `&`).
+constexpr bool meansItself(char32_t next)
+{
+    return next == ' ' || next == '\t' || next == '<' || next == '&';
+}
+
 // Whether a numeric reference to `cp` reads back as `cp` without a parse error. HTML replaces 0,
 // surrogates and values past U+10FFFF, maps most C1 controls to windows-1252's characters, and flags
 // CR, the other controls that are not ASCII whitespace, and the noncharacters.
@@ -124,6 +134,13 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
     utf8proc_int32_t state = 0;
     char32_t previous = 0;
     const auto startsCluster = [&](char32_t first, char32_t second) {
+        // Between two ASCII characters a cluster always ends (the line breaks are gone by now), and
+        // after one the segmenter needs no memory; this keeps plain text quick.
+        if (first < 0x80 && previous < 0x80 && second == 0) {
+            state = 0;
+            previous = first;
+            return true;
+        }
         const bool starts =
             pieces.empty() ||
             utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(first), &state);
@@ -135,6 +152,9 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         return starts;
     };
 
+    // Pieces are written until a cluster starts past the bound; the cut below finds where to end.
+    const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
+    std::size_t written = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = text[i];
         const std::size_t start = body.size();
@@ -144,11 +164,10 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
                 meant = *typed;
                 for (std::size_t k = 0; k < meant.length; ++k)
                     body += static_cast<char>(text[i + k]);
-            } else if (i + 1 < text.size() && (isAsciiAlphanumeric(text[i + 1]) || text[i + 1] == '#')) {
-                // A reader would take it for the start of a reference.
-                body += "&amp;";
-            } else {
+            } else if (i + 1 == text.size() || meansItself(text[i + 1]) || text[i + 1] == tpl.escaped) {
                 body += '&';
+            } else {
+                body += "&amp;";
             }
         } else if (cp == tpl.escaped) {
             body += tpl.entity;
@@ -159,12 +178,14 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         }
         const std::size_t cost = cp >= 0x80 && !asciiOnly ? 1 : body.size() - start;
         const bool starts = startsCluster(meant.first, meant.second);
+        if (starts && written > room)
+            break;
         pieces.push_back({body.size(), cost, starts});
+        written += cost;
         i += meant.length;
     }
 
     // Keep the longest run of whole clusters that fits.
-    const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
     std::size_t total = 0;
     std::size_t kept = body.size();
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -41,8 +41,9 @@ struct ComposeOptions
 /// - A complete character reference stays as typed: `&name;` with one of HTML's named references,
 ///   or `&#N;` / `&#xH;` naming a character that HTML reads without a parse error (not 0, a
 ///   surrogate, past U+10FFFF, a noncharacter, CR or another control other than tab, LF and FF).
-///   Any other `&` followed by an ASCII letter, digit or `#` is written `&amp;`, since a reader would
-///   take it for the start of a reference; an `&` before anything else means itself and stays.
+///   An `&` at the end of the text or before a blank, a tab, `<` or another `&` means itself to every
+///   HTML parser and stays; any other `&` is written `&amp;`, since a reader would take it for the
+///   start of a reference (or, for parsers that follow earlier HTML rules, complain about it).
 /// - The bound counts characters as they stand in the line, so a reference counts its full length.
 ///   The cut falls at the end of an extended grapheme cluster (Unicode's text segmentation, with a
 ///   reference taken as the character it stands for) and leaves a reference that does not fit out

@@ -2,6 +2,8 @@
 
 #include "utf8.h"
 
+#include <utf8proc.h>
+
 namespace brisklet {
 namespace {
 
@@ -33,6 +35,25 @@ std::string foldLineBreaks(std::string_view utf8)
 std::string pageText(std::string_view utf8)
 {
     return rewrite(utf8, true);
+}
+
+std::string_view leftGraphemes(std::string_view utf8, std::size_t count)
+{
+    std::string_view rest = utf8;
+    std::size_t clusterEnd = 0; // bytes up to the last boundary seen
+    utf8proc_int32_t state = 0;
+    char32_t previous = 0;
+    for (std::size_t taken = 0; !rest.empty(); ++taken) {
+        const std::size_t at = utf8.size() - rest.size();
+        const char32_t cp = takeCodePoint(rest);
+        if (taken == 0 ||
+            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(cp), &state))
+            clusterEnd = at;
+        if (taken == count)
+            return utf8.substr(0, clusterEnd);
+        previous = cp;
+    }
+    return utf8;
 }
 
 void appendNumericReference(std::string &out, char32_t cp)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,12 @@ std::string foldLineBreaks(std::string_view utf8);
 /// What a page keeps of a typed text: each line break (CR LF taken together) as one blank, the
 /// forbidden characters dropped, and each ill-formed UTF-8 sequence as one U+FFFD.
 std::string pageText(std::string_view utf8);
+
+/// The longest start of `utf8` that holds at most `count` characters (code points) and ends where an
+/// extended grapheme cluster ends, by Unicode's text segmentation: how the input window's edits cut a
+/// paste at their limit, so that no part of a flag, an accented letter or a joined emoji is left. An
+/// ill-formed sequence counts as the one U+FFFD it reads as.
+std::string_view leftGraphemes(std::string_view utf8, std::size_t count);
 
 /// Appends `&#N;`, the decimal numeric character reference for `cp`.
 void appendNumericReference(std::string &out, char32_t cp);

@@ -1,5 +1,6 @@
 #include "core/text_rules.h"
 #include "core/utf8.h"
+#include "tests/support/grapheme_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,30 @@ TEST(TextRules, PageTextFoldsAndDrops)
     EXPECT_EQ(pageText("x\xEF\xB7\x90\xEF\xBF\xBE\xF0\x9F\xBF\xBFy"), "xy"); // U+FDD0 U+FFFE U+1FFFF
     EXPECT_EQ(pageText("\xC2\x85"), " ");                                    // NEL is a break
     EXPECT_EQ(pageText("\xFF"), "\xEF\xBF\xBD");
+}
+
+// The edits' rule for a paste at the limit, over the table that the composer and the edits pass too.
+TEST(TextRules, LeftGraphemesKeepsWholeClusters)
+{
+    for (const GraphemeCase &row : graphemeCases()) {
+        const std::string text = pageText(row.text);
+        std::size_t total = 0;
+        for (std::string_view cluster : row.clusters)
+            total += decodeUtf8(cluster).size();
+        for (std::size_t room = 0; room <= total + 1; ++room) {
+            std::string kept;
+            std::size_t used = 0;
+            for (std::string_view cluster : row.clusters) {
+                used += decodeUtf8(cluster).size();
+                if (used > room)
+                    break;
+                kept += cluster;
+            }
+            EXPECT_EQ(leftGraphemes(text, room), kept) << row.name << ", room for " << room;
+        }
+    }
+    EXPECT_EQ(leftGraphemes("ab\xFF\xFF", 3), "ab\xFF");
+    EXPECT_EQ(leftGraphemes("", 0), "");
 }
 
 TEST(TextRules, AsciiReferences)
