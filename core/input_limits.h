@@ -31,8 +31,8 @@ constexpr std::size_t inputLimit(Field field)
 }
 
 /// What an edit that holds `limit` characters keeps of a paste of `utf8`: the text as a page keeps it
-/// (pageText in text_rules.h: line breaks as blanks, forbidden characters dropped), then as many whole
-/// extended grapheme clusters as fit within the limit.
+/// (pageText in text_rules.h: line breaks as blanks, forbidden characters dropped), then cut on whole
+/// grapheme clusters at the limit (leftGraphemes).
 std::string inputWindowText(std::string_view utf8, std::size_t limit);
 
 } // namespace brisklet
