@@ -173,6 +173,8 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
             body += tpl.entity;
         } else if (asciiOnly && cp >= 0x80) {
             appendNumericReference(body, cp);
+        } else if (cp < 0x80) {
+            body += static_cast<char>(cp);
         } else {
             appendUtf8(body, cp);
         }

@@ -18,7 +18,11 @@ std::string rewrite(std::string_view utf8, bool dropForbidden)
             if (cp == '\r' && !utf8.empty() && utf8.front() == '\n')
                 utf8.remove_prefix(1);
             out += ' ';
-        } else if (!dropForbidden || !isForbiddenCharacter(cp)) {
+        } else if (dropForbidden && isForbiddenCharacter(cp)) {
+            continue;
+        } else if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else {
             appendUtf8(out, cp);
         }
     }

@@ -226,7 +226,8 @@ void appendUtf8(std::string &out, char32_t c)
 
 // What the field's text should turn into before any cut: each ill-formed start a U+FFFD, each line
 // terminator a blank (CR LF being one), each forbidden character gone; then the element's escape, the
-// references as typed, a misleading `&` escaped, and in ASCII mode every other character as `&#N;`.
+// references as typed, every other `&` escaped unless the end, a blank, a tab, `<`, `&` or the
+// element's escaped character follows, and in ASCII mode every other character as `&#N;`.
 std::vector<Piece> expectedPieces(std::string_view text, const Element &element, bool ascii)
 {
     std::u32string chars;
@@ -254,10 +255,12 @@ std::vector<Piece> expectedPieces(std::string_view text, const Element &element,
                 for (std::size_t k = 0; k < n; ++k)
                     piece.shown += char(chars[i + k]);
                 used = n;
-            } else if (i + 1 < chars.size() && (isAlnum(chars[i + 1]) || chars[i + 1] == '#')) {
-                piece.shown += "&amp;";
-            } else {
+            } else if (i + 1 == chars.size() || chars[i + 1] == ' ' || chars[i + 1] == '\t' ||
+                       chars[i + 1] == '<' || chars[i + 1] == '&' ||
+                       chars[i + 1] == static_cast<unsigned char>(element.escaped)) {
                 piece.shown += '&';
+            } else {
+                piece.shown += "&amp;";
             }
             piece.cost = piece.shown.size();
         } else if (c == static_cast<unsigned char>(element.escaped)) {
