@@ -8,6 +8,8 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The window's close from the keyboard, announced with the button that does the same.
+    OKButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     // An auto-sized label keeps its left edge as it grows or shrinks; these keep their centre.
     for (TCustomLabel *label : centeredLabels()) {
         centerOnPanel(label);

@@ -28,6 +28,8 @@ THelpFrm::THelpFrm(QWidget *parent) : TForm(parent)
     setupUi(this);
     Memo1->setText(helpText());
     finishLoading();
+    // The window's close from the keyboard, announced with the button that does the same.
+    Button1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 void THelpFrm::Button1Click()

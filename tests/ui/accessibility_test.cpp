@@ -115,6 +115,32 @@ private Q_SLOTS:
         QCOMPARE(described->text(QAccessible::Name), name);
     }
 
+    void buttonsAnnounceTheirWindowShortcuts_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("input Create") << u"input"_s << u"Create"_s << u"Ctrl+Return"_s;
+        QTest::newRow("input HelpBtn") << u"input"_s << u"HelpBtn"_s << u"F1"_s;
+        QTest::newRow("input QuitBtn") << u"input"_s << u"QuitBtn"_s << u"Ctrl+Q"_s;
+        QTest::newRow("input AboutBtn") << u"input"_s << u"AboutBtn"_s << QString();
+        QTest::newRow("output Quit") << u"output"_s << u"Quit"_s << u"Ctrl+W"_s;
+        QTest::newRow("output Clear") << u"output"_s << u"Clear"_s << QString();
+        QTest::newRow("help Button1") << u"help"_s << u"Button1"_s << u"Ctrl+W"_s;
+        QTest::newRow("about OKButton") << u"about"_s << u"OKButton"_s << u"Ctrl+W"_s;
+    }
+    void buttonsAnnounceTheirWindowShortcuts()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, keys);
+        QAccessibleInterface *button = accessible(objectIn(window, control));
+        QVERIFY(button && button->actionInterface());
+        const QStringList bindings =
+            button->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bindings.join(u';'), keys);
+    }
+
     void editsAreLabelledByTheirPrompts_data()
     {
         QTest::addColumn<QString>("edit");
