@@ -1,5 +1,7 @@
 #include "help_frm.h"
 
+#include "toolkit/accessibility.h"
+
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,7 @@ THelpFrm::THelpFrm(QWidget *parent) : TForm(parent)
     finishLoading();
     // The window's close from the keyboard, announced with the button that does the same.
     Button1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    setAccessibleDialog(this);
 }
 
 void THelpFrm::Button1Click()

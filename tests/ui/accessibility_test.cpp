@@ -6,6 +6,8 @@
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 
+#include "toolkit/edit.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QTimer>
@@ -91,11 +93,11 @@ private Q_SLOTS:
         row("output", "Clear", button, u"Clear"_s);
         row("output", "Quit", button, u"Close"_s);
 
-        row("help", "", windowRole, u"Help"_s);
+        row("help", "", QAccessible::Dialog, u"Help"_s);
         row("help", "Memo1", edit, u"Help text"_s);
         row("help", "Button1", button, u"Close"_s);
 
-        row("about", "", windowRole, u"About"_s);
+        row("about", "", QAccessible::Dialog, u"About"_s);
         row("about", "ProductName", text, u"Brisklet"_s);
         row("about", "Version", text, u"Version 1.4 - May 1998"_s);
         row("about", "Copyright", text, u"Copyright © 1998 Orvanta"_s);
@@ -162,6 +164,125 @@ private Q_SLOTS:
         for (const auto &[target, relation] : promptInterface->relations(QAccessible::Labelled))
             labelled << target;
         QCOMPARE(labelled, QList<QAccessibleInterface *>{editInterface});
+    }
+
+    void editsReportThePromptThatLabelsThem()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, prompt);
+        QAccessibleInterface *editInterface = accessible(objectIn(u"input"_s, edit));
+        QAccessibleInterface *promptInterface = accessible(objectIn(u"input"_s, prompt));
+        QVERIFY(editInterface && promptInterface);
+        QList<QAccessibleInterface *> labels;
+        for (const auto &[source, relation] : editInterface->relations(QAccessible::Label))
+            labels << source;
+        QCOMPARE(labels, QList<QAccessibleInterface *>{promptInterface});
+        QVERIFY(editInterface->relations(QAccessible::Controlled).isEmpty());
+    }
+    void editsReportThePromptThatLabelsThem_data() { editsAreLabelledByTheirPrompts_data(); }
+
+    void aboutBoxDescribesItselfWithItsFourTexts()
+    {
+        const QString expected =
+            QStringList{AboutBox->ProductName->shownCaption(), AboutBox->Version->shownCaption(),
+                        AboutBox->Copyright->shownCaption(), AboutBox->Comments->shownCaption()}
+                .join(u'\n');
+        QVERIFY(expected.contains(u"Version 1.4 - May 1998"_s));
+        QCOMPARE(accessible(AboutBox)->text(QAccessible::Description), expected);
+    }
+
+    void textAreasTakeTextFromAScreenReaderOnlyWhenEditable_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("help text") << u"help"_s << u"Memo1"_s << false;
+        QTest::newRow("output area") << u"output"_s << u"OutMemo"_s << true;
+    }
+    void textAreasTakeTextFromAScreenReaderOnlyWhenEditable()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(bool, editable);
+        auto *memo = qobject_cast<TMemo *>(objectIn(window, control));
+        QVERIFY(memo);
+        memo->setText(u"first\r\nsecond"_s);
+        QAccessibleInterface *area = accessible(memo);
+        QVERIFY(area && area->textInterface());
+        QCOMPARE(area->textInterface()->text(0, area->textInterface()->characterCount()), u"first\nsecond"_s);
+        QCOMPARE(area->state().editable, editable);
+        QCOMPARE(area->state().readOnly, !editable);
+        QCOMPARE(area->editableTextInterface() != nullptr, editable);
+
+        // A client that writes anyway, through the value or a kept editable interface.
+        area->setText(QAccessible::Value, u"replaced\r\nwhole"_s);
+        auto *writer = static_cast<QAccessibleEditableTextInterface *>(
+            area->interface_cast(QAccessible::EditableTextInterface));
+        if (writer)
+            writer->insertText(0, u">"_s);
+        QCOMPARE(memo->text(), editable ? u">replaced\r\nwhole"_s : u"first\r\nsecond"_s);
+    }
+
+    void helpTextStaysReadOnlyThroughAnyEditableInterface()
+    {
+        const QString before = HelpFrm->Memo1->text();
+        QAccessibleInterface *area = accessible(HelpFrm->Memo1);
+        // A client holding the interface from before the text area became read-only.
+        HelpFrm->Memo1->setReadOnly(false);
+        auto *writer = area->editableTextInterface();
+        QVERIFY(writer);
+        HelpFrm->Memo1->setReadOnly(true);
+        writer->replaceText(0, area->textInterface()->characterCount(), u"gone"_s);
+        writer->deleteText(0, 10);
+        QCOMPARE(HelpFrm->Memo1->text(), before);
+    }
+
+    void editsTakeTextFromAScreenReaderAsTyped_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("insert into empty") << QString() << 0 << 0 << u"Home"_s << u"Home"_s;
+        QTest::newRow("insert in the middle") << u"Hme"_s << 1 << 1 << u"o"_s << u"Home"_s;
+        QTest::newRow("replace a word") << u"My Page"_s << 3 << 7 << u"Home"_s << u"My Home"_s;
+        QTest::newRow("delete") << u"My Home"_s << 0 << 3 << QString() << u"Home"_s;
+        QTest::newRow("line break becomes a blank") << QString() << 0 << 0 << u"one\ntwo"_s << u"one two"_s;
+        QTest::newRow("past the limit is cut")
+            << u"30 days"_s << 0 << 7 << QString(60, u'x') << QString(50, u'x');
+    }
+    void editsTakeTextFromAScreenReaderAsTyped()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, written);
+        QFETCH(QString, after);
+        TEdit *edit = InputFrm->Revisit; // limited to 50 characters
+        edit->setText(before);
+        QAccessibleInterface *field = accessible(edit);
+        QVERIFY(field && field->editableTextInterface());
+        if (written.isEmpty())
+            field->editableTextInterface()->deleteText(start, end);
+        else
+            field->editableTextInterface()->replaceText(start, end, written);
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(field->text(QAccessible::Value), after);
+        QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), after);
+    }
+
+    void aReadOnlyEditTakesNoText()
+    {
+        TEdit edit;
+        edit.setText(u"kept"_s);
+        edit.setReadOnly(true);
+        QAccessibleInterface *field = accessible(&edit);
+        QVERIFY(field);
+        QVERIFY(!field->editableTextInterface());
+        QVERIFY(field->state().readOnly);
+        field->setText(QAccessible::Value, u"lost"_s);
+        QCOMPARE(edit.text(), u"kept"_s);
     }
 
     void titleEditIsDescribedAsOptional()

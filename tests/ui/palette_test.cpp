@@ -18,7 +18,8 @@ QPalette darkPalette()
     QPalette dark(face);
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Mid})
         dark.setColor(role, face);
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Dark, QPalette::Shadow})
+    for (QPalette::ColorRole role :
+         {QPalette::Base, QPalette::AlternateBase, QPalette::Dark, QPalette::Shadow})
         dark.setColor(role, base);
     for (QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Light, QPalette::Midlight})
