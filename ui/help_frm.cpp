@@ -39,3 +39,11 @@ void THelpFrm::Button1Click()
 {
     close();
 }
+
+// The style draws the focus only after a key has moved it, and Qt forgets that at each show; the
+// window opens with the focus on "Close", which Space and Enter press, so it shows at once.
+void THelpFrm::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
