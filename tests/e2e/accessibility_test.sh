@@ -21,6 +21,7 @@ e2e_show_on_failure "$e2e_dir/dbus.log" "the session bus"
 
 # The launcher starts the accessibility bus, whose registry starts when the first client asks.
 e2e_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately
+launcher=${e2e_pids[-1]}
 e2e_show_on_failure "$e2e_dir/at-spi-bus-launcher.log" "the accessibility bus launcher"
 # Asked without starting anything, so no second launcher is activated meanwhile.
 bus_owned() {
@@ -33,7 +34,12 @@ wait_for 20 bus_owned || fail "the accessibility bus did not start"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$brisklet"
 
-timeout 120 /usr/bin/python3 "$here/accessibility_walk.py" || fail "the accessibility walk failed"
+walked=0
+timeout 120 /usr/bin/python3 "$here/accessibility_walk.py" || walked=$?
+# The accessibility bus is the launcher's child: ended with the rest rather than left to notice
+# that the launcher went away. The registry on it ends with it.
+for bus in $(pgrep -P "$launcher" || true); do e2e_pids+=("$bus"); done
+((walked == 0)) || fail "the accessibility walk failed"
 
 # "Quit", pressed through AT-SPI, ends the program with exit code 0.
 wait_for 20 bash -c "! kill -0 $app" || fail "the program did not end after Quit"
