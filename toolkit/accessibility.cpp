@@ -9,6 +9,7 @@
 
 #include <QAccessibleWidget>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -120,17 +121,23 @@ public:
         return edit()->text().mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(edit()->text().size()); }
-    // The caret's place and the text's advances give where a character stands in the scrolled line.
+    // The caret's place and the text laid out as the edit lays it out give where a character
+    // stands in the scrolled line.
     QRect characterRect(int offset) const override
     {
         const QString text = edit()->text();
         if (offset < 0 || offset >= text.size())
             return {};
-        const QFontMetrics metrics = edit()->fontMetrics();
+        QTextLayout layout(text, edit()->font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        // The edit widens the caret's rectangle evenly on both sides of the caret.
         const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = caret.x() + metrics.horizontalAdvance(text.left(offset)) -
-                      metrics.horizontalAdvance(text.left(edit()->cursorPosition()));
-        const QRect local(x, caret.y(), metrics.horizontalAdvance(text.mid(offset, 1)), caret.height());
+        const qreal shift = caret.x() + caret.width() / 2 - line.cursorToX(edit()->cursorPosition());
+        const qreal left = line.cursorToX(offset) + shift;
+        const qreal right = line.cursorToX(offset + 1) + shift;
+        const QRect local(qRound(left), caret.y(), qMax(1, qRound(right - left)), caret.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint &point) const override

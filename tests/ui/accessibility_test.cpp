@@ -272,6 +272,54 @@ private Q_SLOTS:
         QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), after);
     }
 
+    // A screen reader's magnifier and review cursor find characters on screen by these two.
+    void eachCharacterIsFoundWhereItIsDrawn_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("title edit") << u"input"_s << u"TitleEdit"_s << u"My Home"_s << false;
+        QTest::newRow("title edit scrolled to its end")
+            << u"input"_s << u"TitleEdit"_s << u"A title far too long for the edit, "_s.repeated(4) << true;
+        QTest::newRow("output area") << u"output"_s << u"OutMemo"_s << u"<TITLE>\r\nMy Home"_s << false;
+    }
+    void eachCharacterIsFoundWhereItIsDrawn()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(bool, scrolled);
+        TForm *form = formNamed(window);
+        form->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QWidget *widget = form->findChild<QWidget *>(control);
+        if (auto *edit = qobject_cast<TEdit *>(widget))
+            edit->setText(text); // the caret goes to the end, scrolling a long text
+        else
+            qobject_cast<TMemo *>(widget)->setText(text);
+        widget->repaint(); // an edit works out how far it scrolls as it paints
+        QAccessibleTextInterface *reader = accessible(widget)->textInterface();
+        const QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        const QRect inner = shown.adjusted(4, 0, -4, 0); // within the frame
+        for (int i = 0; i < reader->characterCount(); ++i) {
+            if (reader->text(i, i + 1) == u"\n"_s)
+                continue;
+            const QRect place = reader->characterRect(i);
+            if (!inner.contains(place))
+                continue; // scrolled out of view, or partly
+            QVERIFY2(place.width() > 0 && place.height() > 0, qPrintable(QString::number(i)));
+            if (place.width() < 5)
+                continue; // a pixel either way is rounding, and decides for a narrow "i"
+            const QPoint inside(place.left() + 1, place.center().y());
+            QCOMPARE(reader->offsetAtPoint(inside), i);
+        }
+        const QRect last = reader->characterRect(reader->characterCount() - 1);
+        QVERIFY(shown.contains(last.center())); // the caret's end is in view
+        QCOMPARE(!shown.contains(reader->characterRect(0)), scrolled);
+        QCOMPARE(reader->offsetAtPoint(shown.topLeft() - QPoint(5, 5)), -1);
+    }
+
     void aReadOnlyEditTakesNoText()
     {
         TEdit edit;
