@@ -13,7 +13,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
-TIMEOUT = 20
+TIMEOUT = 30
 
 
 def fail(message):

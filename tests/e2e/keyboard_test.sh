@@ -15,8 +15,9 @@ input=$(window_named "Brisklet - Input") || fail "the input window did not appea
 gone() { # title
     wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
 }
+# Active for the window manager, and holding the X input focus, which the keys go to.
 active_is() { # window id
-    wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $1 ]]"
+    wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $1 && \$(xdotool getwindowfocus -f) == $1 ]]"
 }
 keys_in() { # window keys...
     local window=$1
