@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QStyle>
 #include <QStyleFactory>
 #include <exception>
 #include <fontconfig/fontconfig.h>
@@ -60,6 +61,60 @@ private:
 
 FontLoader fontLoader;
 
+// The fixed colours of the windows' texts were chosen for a light face: the look's own light palette
+// is set in full, every role of every group, so a dark desktop theme has no role left to fill in, and
+// set again whenever another application palette replaces it later.
+class LightPalette : public QObject
+{
+public:
+    explicit LightPalette(QApplication *app) : QObject(app), m_palette(fullPalette(app->style()))
+    {
+        apply();
+        app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static QPalette fullPalette(const QStyle *style)
+    {
+        const QPalette standard = style->standardPalette();
+        QPalette full;
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                if (r != QPalette::NoRole)
+                    full.setBrush(g, r, standard.brush(g, r));
+            }
+        return full;
+    }
+
+    void apply()
+    {
+        if (m_applying)
+            return;
+        m_applying = true;
+        if (QApplication::palette() != m_palette)
+            QApplication::setPalette(m_palette);
+        // Platform themes may also give classes of widgets palettes of their own at start.
+        for (const char *className : {"QAbstractButton", "QLabel", "QLineEdit", "QTextEdit", "QTextControl",
+                                      "QAbstractItemView", "QMessageBoxLabel", "QMenu", "QGroupBox"})
+            if (QApplication::palette(className) != m_palette)
+                QApplication::setPalette(m_palette, className);
+        m_applying = false;
+    }
+
+    QPalette m_palette;
+    bool m_applying = false;
+};
+
 // Must run before the application object exists.
 int &prepare(int &argc)
 {
@@ -78,6 +133,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc),
     installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    new LightPalette(this);
     // Only the main window's close ends the program; other windows close to hidden.
     setQuitOnLastWindowClosed(false);
 #ifndef QT_NO_SESSIONMANAGER

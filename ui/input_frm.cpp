@@ -7,6 +7,8 @@
 #include "toolkit/characters.h"
 #include "toolkit/handler_guard.h"
 
+#include <QShortcut>
+
 TInputFrm *InputFrm = nullptr;
 
 namespace {
@@ -33,6 +35,13 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
     Label3->setPromptFor(KeyEdit);
     Label4->setPromptFor(Revisit);
     Label5->setPromptFor(Copy);
+    // Keyboard users reach the three commands from anywhere in the window. Each key belongs to its
+    // button, which shows the press and tells screen readers the key; the buttons take no other key.
+    Create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    auto *keypadCreate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    connect(keypadCreate, &QShortcut::activated, Create, &QAbstractButton::animateClick);
+    HelpBtn->setShortcut(QKeySequence(Qt::Key_F1));
+    QuitBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void TInputFrm::CreateClick()

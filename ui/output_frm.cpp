@@ -14,6 +14,8 @@ TOutputFrm::TOutputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The window's close from the keyboard, announced with the button that does the same.
+    Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 void TOutputFrm::showLines(const QStringList &lines)
