@@ -137,7 +137,7 @@ protected:
         // A block cut down from an overlong one (it keeps its layout, at the start of the change) goes
         // back to Qt's shaping before anything lays it out.
         for (const QTextBlock &block : {first, last}) {
-            if (block.isValid() && !(isLong(block) && isOverlong(block)))
+            if (block.isValid() && !(isLong(block) && goesUnshaped(block)))
                 setShaping(block, true);
         }
         // The one case where Qt lays the block out at once: an edit inside one block.
@@ -159,7 +159,7 @@ private:
     // Shorter blocks cost Qt's own wrap little even without a single break.
     static constexpr int LongBlockLength = 2000;
     // Past this a line is some thirty pages of one paragraph, never read glyph by glyph; shaping
-    // it with harfbuzz was two fifths of its layout.
+    // it with harfbuzz was half the instructions of its layout.
     static constexpr int OverlongBlockLength = 50000;
 
     bool isLong(const QTextBlock &block) const
@@ -170,8 +170,55 @@ private:
 
     static bool isOverlong(const QTextBlock &block) { return block.length() > OverlongBlockLength; }
 
-    // An overlong block goes without kerning, ligatures and mark placement: each character is its
-    // font's glyph at its own advance. Scripts that cannot be written so are still shaped by Qt.
+    // Whether the text reads the same with every character drawn alone, at its glyph's own advance:
+    // letters of the Latin, Greek and Cyrillic scripts, ideographs, kana, Hangul syllables and common
+    // punctuation. Joining scripts, marks, joiners and emoji sequences are not, so a block holding any
+    // of them keeps its shaping.
+    static bool readsUnshaped(const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.unicode() < 0x300 && c.unicode() != 0xAD)
+                continue;
+            if (c.isSurrogate())
+                return false;
+            switch (c.category()) {
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+            case QChar::Other_Format:
+                return false;
+            default:
+                break;
+            }
+            switch (c.script()) {
+            case QChar::Script_Common:
+            case QChar::Script_Latin:
+            case QChar::Script_Greek:
+            case QChar::Script_Cyrillic:
+            case QChar::Script_Han:
+            case QChar::Script_Hiragana:
+            case QChar::Script_Katakana:
+                break;
+            case QChar::Script_Hangul:
+                // Conjoining jamo are composed into syllables by shaping.
+                if (c.unicode() < 0xAC00 || c.unicode() > 0xD7A3)
+                    return false;
+                break;
+            default:
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool goesUnshaped(const QTextBlock &block) const
+    {
+        return isOverlong(block) && readsUnshaped(block.text());
+    }
+
+    // An overlong block of such text goes without kerning and ligatures: each character is its font's
+    // glyph at its own advance, which halves the cost of laying it out.
     void setShaping(const QTextBlock &block, bool shaped)
     {
         QTextLayout *layout = block.layout();
@@ -217,7 +264,7 @@ private:
         // Without its shaping kept, every paint and caret move would shape and classify the whole
         // block again.
         layout->setCacheEnabled(true);
-        setShaping(block, !isOverlong(block));
+        setShaping(block, !(isOverlong(block) && readsUnshaped(text)));
         BreakSearch breaks(text);
         int previousLength = 0;
         qreal height = 0;

@@ -2,6 +2,7 @@
 #include "toolkit/text_area.h"
 
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -379,6 +380,45 @@ private Q_SLOTS:
         QCOMPARE(memo.text(), words);
         QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
                  lineStarts(qt, qt.document()->firstBlock()));
+    }
+
+    void overlongLineInAScriptThatNeedsShapingIsShapedAsQtShapesIt_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::newRow("Arabic") << u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 "_s;
+        QTest::newRow("Hebrew with points") << u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD "_s;
+        QTest::newRow("Latin with combining marks") << u"cafe\u0301 nai\u0308ve "_s;
+        QTest::newRow("Devanagari") << u"\u0928\u092E\u0938\u094D\u0924\u0947 "_s;
+        QTest::newRow("emoji sequences") << u"\U0001F44D\U0001F3FD \U0001F469\u200D\U0001F4BB "_s;
+        QTest::newRow("Latin, then one Arabic word")
+            << repeated(u"AVAVA To "_s, 40) + u"\u0633\u0644\u0627\u0645 "_s;
+    }
+    void overlongLineInAScriptThatNeedsShapingIsShapedAsQtShapesIt()
+    {
+        QFETCH(QString, words);
+        QString line;
+        while (line.size() < 60000)
+            line += words;
+        QWidget window;
+        window.resize(800, 300);
+        TMemo memo(&window);
+        QPlainTextEdit qt(&window);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+            edit->setPlainText(line);
+        }
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
+                 lineStarts(qt, qt.document()->firstBlock()));
+        // Joined letters and placed marks: the glyphs and where each sits.
+        QCOMPARE(memo.document()->firstBlock().layout()->lineAt(0).glyphRuns(),
+                 qt.document()->firstBlock().layout()->lineAt(0).glyphRuns());
     }
 
     void overlongLineKeepsItsTextThroughEdits()
