@@ -90,7 +90,6 @@ private:
     qsizetype m_nextBreak = 0;
 };
 
-
 bool isOverlong(const QTextBlock &block)
 {
     return block.length() > OverlongBlockLength;
@@ -102,8 +101,7 @@ bool isOverlong(const QTextBlock &block)
 // of them keeps its shaping.
 bool readsUnshaped(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    for (const QChar c : text) {
         if (c.unicode() < 0x300 && c.unicode() != 0xAD)
             continue;
         if (c.isSurrogate())
@@ -138,17 +136,40 @@ bool readsUnshaped(const QString &text)
     return true;
 }
 
-bool goesUnshaped(const QTextBlock &block)
-{
-    return isOverlong(block) && readsUnshaped(block.text());
-}
 } // namespace
 
+// Qt's own, but with the lines' bounding rectangle kept: QTextLayout::boundingRect visits every
+// line, and a caret move asks for it some four times (7 ms in a 10 MiB block).
 QRectF LongBlockLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (isLong(block) && block.layout()->lineCount() == 0)
+    if (!isLong(block))
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
         const_cast<LongBlockLayout *>(this)->layOut(block);
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (!block.isVisible())
+        return {};
+    QRectF rect(QPointF(0, 0), linesBoundingRect(layout).bottomRight());
+    if (layout->lineCount() == 1)
+        rect.setWidth(qMax(rect.width(), layout->lineAt(0).naturalTextWidth()));
+    const qreal margin = document()->documentMargin();
+    rect.adjust(0, 0, margin, 0);
+    if (!block.next().isValid())
+        rect.adjust(0, 0, 0, margin);
+    return rect;
+}
+
+QRectF LongBlockLayout::linesBoundingRect(const QTextLayout *layout) const
+{
+    const int count = layout->lineCount();
+    const QTextLine last = layout->lineAt(count - 1);
+    const LinesKey key{count, last.textStart() + last.textLength(), last.y()};
+    const auto kept = m_linesBoundingRects.constFind(layout);
+    if (kept != m_linesBoundingRects.cend() && kept->key == key)
+        return kept->rect;
+    const QRectF rect = layout->boundingRect();
+    m_linesBoundingRects.insert(layout, {key, rect});
+    return rect;
 }
 
 void LongBlockLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -162,7 +183,7 @@ void LongBlockLayout::documentChanged(int from, int charsRemoved, int charsAdded
     // A block cut down from an overlong one (it keeps its layout, at the start of the change) goes
     // back to Qt's shaping before anything lays it out.
     for (const QTextBlock &block : {first, last}) {
-        if (block.isValid() && !(isLong(block) && goesUnshaped(block)))
+        if (block.isValid() && !(isLong(block) && isOverlong(block)))
             setShaping(block, true);
     }
     // The one case where Qt lays the block out at once: an edit inside one block.
@@ -176,6 +197,9 @@ void LongBlockLayout::documentChanged(int from, int charsRemoved, int charsAdded
             Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
         return;
     }
+    // Blocks may have gone, and a new one may reuse a layout's address.
+    if (blockCount != m_blockCount)
+        m_linesBoundingRects.clear();
     m_blockCount = blockCount;
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPlainTextDocumentLayout>
 
 /// A plain-text document layout that lays out long blocks in linear time, line for line as Qt's own.
@@ -10,6 +11,8 @@
 /// quadratic in the run's length: a megabyte without a blank took over a minute.
 ///
 /// What it mirrors, from Qt 6.4.2's `qplaintextedit.cpp`:
+/// - `QPlainTextDocumentLayout::blockBoundingRect`, for long blocks only, with the lines' bounding
+///   rectangle (`QTextLayout::boundingRect`, a visit of every line) kept until the lines change.
 /// - `QPlainTextDocumentLayout::layoutBlock` (private, not virtual): margins, the width for
 ///   `AddSpaceForLineAndParagraphSeparators`, leading included, negative leading rounded up, the
 ///   block's line count and `documentSizeChanged`. Left out: the widest-line bookkeeping, which only
@@ -47,7 +50,23 @@ private:
     bool isLong(const QTextBlock &block) const;
     void setShaping(const QTextBlock &block, bool shaped);
     void layOut(const QTextBlock &block);
+    QRectF linesBoundingRect(const QTextLayout *layout) const;
 
+    // What tells a layout's lines apart from those it had: their count, where the last one ends and
+    // where it stands.
+    struct LinesKey
+    {
+        int count;
+        int end;
+        qreal lastY;
+        bool operator==(const LinesKey &) const = default;
+    };
+    struct KeptRect
+    {
+        LinesKey key;
+        QRectF rect;
+    };
+    mutable QHash<const QTextLayout *, KeptRect> m_linesBoundingRects;
     int m_blockCount = 1;
     bool m_settingFormats = false;
 };

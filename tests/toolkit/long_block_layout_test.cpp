@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QGlyphRun>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,11 @@ QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
     for (int i = 0; i < layout->lineCount(); ++i)
         starts.append(QPointF(layout->lineAt(i).textStart(), layout->lineAt(i).y()));
     return starts;
+}
+
+QRectF blockRect(QPlainTextEdit &edit)
+{
+    return edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock());
 }
 
 qreal firstLineWidth(QPlainTextEdit &edit)
@@ -111,6 +118,113 @@ private Q_SLOTS:
         QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
                  lineStarts(qt, qt.document()->firstBlock()));
         QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
+        QCOMPARE(blockRect(memo), blockRect(qt));
+        QCOMPARE(memo.document()->documentLayout()->documentSize().height(),
+                 qt.document()->documentLayout()->documentSize().height());
+    }
+
+    void blockBoundsFollowEveryChangeAsQtsDo()
+    {
+        QWidget window;
+        window.resize(800, 300);
+        LongBlockEdit memo(&window);
+        QPlainTextEdit qt(&window);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString words = repeated(u"bread and butter, "_s, 300);
+        // Each step changes what the block's bounds depend on: its lines, the width, the block
+        // after it, the margin.
+        const QList<std::function<void(QPlainTextEdit &)>> steps = {
+            [&](QPlainTextEdit &edit) { edit.setPlainText(words); },
+            [](QPlainTextEdit &edit) {
+                QTextCursor cursor(edit.document());
+                cursor.setPosition(2000);
+                cursor.insertText(u"some words that add a line or two of their own to it "_s);
+            },
+            [](QPlainTextEdit &edit) { edit.resize(190, 185); },
+            [](QPlainTextEdit &edit) {
+                QTextCursor cursor(edit.document());
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertText(u"\nshort"_s);
+            },
+            [](QPlainTextEdit &edit) { edit.document()->setDocumentMargin(9); },
+            [](QPlainTextEdit &edit) {
+                QTextCursor cursor(edit.document());
+                cursor.movePosition(QTextCursor::End);
+                cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            },
+            [](QPlainTextEdit &edit) {
+                QTextCursor cursor(edit.document());
+                cursor.setPosition(10);
+                cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 3000);
+                cursor.removeSelectedText();
+            },
+        };
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            steps[i](memo);
+            steps[i](qt);
+            for (QTextBlock block = memo.document()->begin(), other = qt.document()->begin(); block.isValid();
+                 block = block.next(), other = other.next()) {
+                QCOMPARE(memo.document()->documentLayout()->blockBoundingRect(block),
+                         qt.document()->documentLayout()->blockBoundingRect(other));
+            }
+            // The width is the widest line's, which only matters without wrapping.
+            QCOMPARE(memo.document()->documentLayout()->documentSize().height(),
+                     qt.document()->documentLayout()->documentSize().height());
+        }
+    }
+
+    void longBlockPaintsAsQtPaintsIt_data()
+    {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("caret in the middle") << 9000 << 9000 << QString();
+        QTest::newRow("selection over several lines") << 8800 << 9300 << QString();
+        QTest::newRow("caret at the end, a short line after it") << 18000 << 18000 << u"\nshort"_s;
+        QTest::newRow("selection into the line after it") << 17900 << 18003 << u"\nshort"_s;
+    }
+    void longBlockPaintsAsQtPaintsIt()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(QString, after);
+        QApplication::setCursorFlashTime(0);
+        const QString text = repeated(u"bread and butter, "_s, 1000) + after;
+        QWidget window;
+        window.resize(800, 300);
+        LongBlockEdit memo(&window);
+        QPlainTextEdit qt(&window);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QList<QImage> images;
+        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+            edit->setPlainText(text);
+            QTextCursor cursor(edit->document());
+            cursor.setPosition(anchor);
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+            edit->ensureCursorVisible();
+            // The caret shows only with the focus, and steadily without blinking.
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            QImage image(edit->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            edit->viewport()->render(&image);
+            images.append(image);
+        }
+        QVERIFY(memo.verticalScrollBar()->value() > 100);
+        QCOMPARE(memo.verticalScrollBar()->value(), qt.verticalScrollBar()->value());
+        QCOMPARE(images.at(0), images.at(1));
     }
 
     void overlongLineCutShortWrapsAsQtWrapsItAgain_data()
