@@ -87,7 +87,7 @@ void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, con
         if (m_captionStyle == AcceleratorCaption)
             painter.drawText(QRect(at, caption), AcceleratorFlags, text());
         else
-            painter.drawText(at + QPoint(0, QFontMetrics(font()).ascent()), text());
+            m_captionLayout.draw(painter, at + QPoint(0, QFontMetrics(font()).ascent()), text());
     }
     painter.restore();
 }
