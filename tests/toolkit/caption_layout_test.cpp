@@ -41,18 +41,18 @@ private Q_SLOTS:
         QTest::newRow("accents") << u"Caf\u00E9 cre\u0300me"_s << plain << Qt::LeftToRight;
         QTest::newRow("Arabic") << u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645"_s << plain
                                 << Qt::LeftToRight;
-        QTest::newRow("Hebrew with points") << u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"_s << plain
-                                            << Qt::LeftToRight;
-        QTest::newRow("both directions") << u"Copy \u05E9\u05DC\u05D5\u05DD 42 To"_s << plain
-                                         << Qt::LeftToRight;
-        QTest::newRow("both directions, right to left") << u"Copy \u05E9\u05DC\u05D5\u05DD 42 To"_s << plain
-                                                        << Qt::RightToLeft;
+        QTest::newRow("Hebrew with points")
+            << u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"_s << plain << Qt::LeftToRight;
+        QTest::newRow("both directions")
+            << u"Copy \u05E9\u05DC\u05D5\u05DD 42 To"_s << plain << Qt::LeftToRight;
+        QTest::newRow("both directions, right to left")
+            << u"Copy \u05E9\u05DC\u05D5\u05DD 42 To"_s << plain << Qt::RightToLeft;
         QTest::newRow("emoji") << u"OK \U0001F44D\U0001F3FD"_s << plain << Qt::LeftToRight;
         QTest::newRow("tab") << u"Left\tRight"_s << plain << Qt::LeftToRight;
         QTest::newRow("ampersand") << u"Copy && Paste &Now"_s << plain << Qt::LeftToRight;
         QTest::newRow("bold") << u"Create Code"_s << styled(11, true, false, false) << Qt::LeftToRight;
-        QTest::newRow("italic, underlined") << u"Create Code"_s << styled(13, false, true, true)
-                                            << Qt::LeftToRight;
+        QTest::newRow("italic, underlined")
+            << u"Create Code"_s << styled(13, false, true, true) << Qt::LeftToRight;
         QTest::newRow("large") << u"Help"_s << styled(27, false, false, false) << Qt::LeftToRight;
     }
     void drawsAsDrawTextDraws()
