@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontconfig-dev fonts-liberation)
 test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
-      dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev)
+      dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev libxtst-dev)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;
