@@ -64,4 +64,8 @@ private:
     QSize m_padding;
     ButtonGlyph m_glyph;
     mutable CaptionLayout m_captionLayout;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QSize m_captionSize;
+    mutable bool m_measured = false;
 };
