@@ -289,6 +289,8 @@ void LongBlockLayout::layOut(const QTextBlock &block)
     }
     layout->endLayout();
     layout->setTextOption(wordWrap);
+    // New lines, perhaps as many and as high as before but of another width.
+    m_linesBoundingRects.remove(layout);
 
     const int oldLineCount = doc->lineCount();
     const_cast<QTextBlock &>(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);

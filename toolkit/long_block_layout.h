@@ -52,8 +52,9 @@ private:
     void layOut(const QTextBlock &block);
     QRectF linesBoundingRect(const QTextLayout *layout) const;
 
-    // What tells a layout's lines apart from those it had: their count, where the last one ends and
-    // where it stands.
+    // The rectangle is dropped whenever this layout lays a block out; the key also tells a layout's
+    // lines apart from those it had elsewhere (a layout left by Qt, or a block gone and its address
+    // reused): their count, where the last one ends and where it stands.
     struct LinesKey
     {
         int count;

@@ -146,6 +146,8 @@ private Q_SLOTS:
                 cursor.insertText(u"some words that add a line or two of their own to it "_s);
             },
             [](QPlainTextEdit &edit) { edit.resize(190, 185); },
+            // Most likely the same breaks, in lines a pixel narrower.
+            [](QPlainTextEdit &edit) { edit.resize(189, 185); },
             [](QPlainTextEdit &edit) {
                 QTextCursor cursor(edit.document());
                 cursor.movePosition(QTextCursor::End);
