@@ -16,10 +16,13 @@
 /// - `QPlainTextDocumentLayout::layoutBlock` (private, not virtual): margins, the width for
 ///   `AddSpaceForLineAndParagraphSeparators`, leading included, negative leading rounded up, the
 ///   block's line count and `documentSizeChanged`. Left out: the widest-line bookkeeping, which only
-///   matters without wrapping (a long block is laid out here only while wrapping).
+///   matters without wrapping (a long block is laid out here only while wrapping), and the private
+///   `blockDocumentSizeChanged` flag, which the edit sets while it adjusts its scroll bars: a long
+///   block laid out then reports its new size all the same.
 /// - the part of `QPlainTextDocumentLayout::documentChanged` that lays a block out at once (an edit
 ///   inside one block with the block count unchanged), with its `updateBlock`/`update` signals. Left
-///   out: the private `blockUpdate` flag, which no caller in Qt 6.4's plain text edit sets.
+///   out: the private `blockUpdate` flag, which the edit sets only while it trims its text to a
+///   `maximumBlockCount`.
 ///
 /// What it reads through side doors, since Qt keeps it private:
 /// - the wrap width (`d->width`) as `frameBoundingRect().width()`, equal to it while wrapping;
