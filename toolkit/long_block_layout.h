@@ -28,7 +28,9 @@
 /// - the wrap width (`d->width`) as `frameBoundingRect().width()`, equal to it while wrapping;
 /// - the block count as of the last change (`d->blockCount`), kept again here;
 /// - `block.layout()` is laid out here before Qt's `blockBoundingRect` looks, so Qt finds its lines
-///   and never calls `layoutBlock`. Qt 6.4 lays a block out from nowhere else in a wrapping edit.
+///   and never calls `layoutBlock`. Qt 6.4 lays a block out from nowhere else in a wrapping edit;
+///   a call of the public, non-virtual `ensureBlockLayout` would bypass this layout (nothing here
+///   makes one).
 ///
 /// Only blocks longer than 2,000 characters are laid out here, and only under
 /// `WrapAtWordBoundaryOrAnywhere`; all others go to Qt untouched. Blocks over 50,000 characters of
