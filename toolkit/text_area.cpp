@@ -33,6 +33,7 @@ QString withNewlines(QString text)
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     auto *doc = new QTextDocument(this);
+    // Qt's own layout takes minutes over a pasted megabyte without a blank.
     doc->setDocumentLayout(new LongBlockLayout(doc));
     setDocument(doc);
     doc->setDefaultFont(font());
