@@ -1,7 +1,7 @@
 #include "text_area.h"
 
-#include "long_block_layout.h"
 #include "core/text_rules.h"
+#include "long_block_layout.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
