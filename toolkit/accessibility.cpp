@@ -4,8 +4,8 @@
 #include "form.h"
 #include "image.h"
 #include "label.h"
+#include "memo.h"
 #include "message_box.h"
-#include "text_area.h"
 
 #include <QAccessibleWidget>
 #include <QTextBlock>

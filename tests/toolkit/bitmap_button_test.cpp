@@ -1,6 +1,6 @@
 #include "tests/support/test_main.h"
 #include "toolkit/bitmap_button.h"
-#include "toolkit/text_area.h"
+#include "toolkit/memo.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
