@@ -1,11 +1,11 @@
 #include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
 #include "toolkit/bitmap_button.h"
-#include "toolkit/dog_ear_button.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/message_box.h"
 #include "toolkit/scaling.h"
+#include "toolkit/win95_button.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dog_ear_button.h"
+#include "win95_button.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
