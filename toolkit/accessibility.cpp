@@ -1,9 +1,9 @@
 #include "accessibility.h"
 
+#include "custom_label.h"
 #include "edit.h"
 #include "form.h"
 #include "image.h"
-#include "label.h"
 #include "memo.h"
 #include "message_box.h"
 

@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/label.h"
+#include "toolkit/custom_label.h"
 #include "toolkit/panel.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "tests/support/paint_stage.h"
 #include "tests/support/test_main.h"
-#include "toolkit/label.h"
+#include "toolkit/custom_label.h"
 #include "toolkit/text_drawing.h"
 
 #include <QAccessible>
@@ -77,7 +77,7 @@ struct PromptHost
 
 } // namespace
 
-class LabelTest : public QObject
+class CustomLabelTest : public QObject
 {
     Q_OBJECT
 
@@ -451,5 +451,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(LabelTest)
-#include "label_test.moc"
+BRISKLET_TEST_MAIN(CustomLabelTest)
+#include "custom_label_test.moc"

@@ -1,4 +1,4 @@
-#include "label.h"
+#include "custom_label.h"
 
 #include "design_properties.h"
 #include "text_drawing.h"
