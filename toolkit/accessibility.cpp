@@ -4,8 +4,8 @@
 #include "edit.h"
 #include "form.h"
 #include "image.h"
+#include "information_box.h"
 #include "memo.h"
-#include "message_box.h"
 
 #include <QAccessibleWidget>
 #include <QTextBlock>

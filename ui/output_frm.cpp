@@ -1,7 +1,7 @@
 #include "output_frm.h"
 
 #include "toolkit/handler_guard.h"
-#include "toolkit/message_box.h"
+#include "toolkit/information_box.h"
 
 TOutputFrm *OutputFrm = nullptr;
 

@@ -3,7 +3,7 @@
 #include "toolkit/bitmap_button.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
-#include "toolkit/message_box.h"
+#include "toolkit/information_box.h"
 #include "toolkit/scaling.h"
 #include "toolkit/win95_button.h"
 
@@ -54,7 +54,7 @@ QWidget *keyTarget(TInformationBox *box)
 
 } // namespace
 
-class MessageBoxTest : public QObject
+class InformationBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -249,5 +249,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(MessageBoxTest)
-#include "message_box_test.moc"
+BRISKLET_TEST_MAIN(InformationBoxTest)
+#include "information_box_test.moc"

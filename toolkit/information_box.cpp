@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "information_box.h"
 
 #include "bitmap_button.h"
 #include "fonts.h"
