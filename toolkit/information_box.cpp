@@ -1,6 +1,6 @@
 #include "information_box.h"
 
-#include "bitmap_button.h"
+#include "bit_btn.h"
 #include "fonts.h"
 #include "scaling.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
-#include "toolkit/bitmap_button.h"
+#include "toolkit/bit_btn.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/information_box.h"

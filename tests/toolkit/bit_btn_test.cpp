@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/bitmap_button.h"
+#include "toolkit/bit_btn.h"
 #include "toolkit/memo.h"
 
 #include <QLineEdit>
@@ -59,7 +59,7 @@ struct Window
 };
 } // namespace
 
-class BitmapButtonTest : public QObject
+class BitBtnTest : public QObject
 {
     Q_OBJECT
 
@@ -333,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(BitmapButtonTest)
-#include "bitmap_button_test.moc"
+BRISKLET_TEST_MAIN(BitBtnTest)
+#include "bit_btn_test.moc"
