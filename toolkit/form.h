@@ -1,7 +1,7 @@
 #pragma once
 
-#include "centering.h"
-#include "scaling.h"
+#include "screen_centering.h"
+#include "screen_metrics.h"
 
 #include <QPoint>
 #include <QSize>

@@ -2,7 +2,7 @@
 
 #include "bit_btn.h"
 #include "fonts.h"
-#include "scaling.h"
+#include "screen_metrics.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/centering.h"
+#include "toolkit/screen_centering.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/information_box.h"
-#include "toolkit/scaling.h"
+#include "toolkit/screen_metrics.h"
 #include "toolkit/win95_button.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "centering.h"
+#include "screen_centering.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "scaling.h"
+#include "screen_metrics.h"
 
 #include "fonts.h"
 
