@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/glyph.h"
+#include "toolkit/button_glyph.h"
 
 namespace {
 const QRgb Olive = qRgb(128, 128, 0);
@@ -22,7 +22,7 @@ QImage bitmapOf(const QList<QRgb> &colors)
 }
 } // namespace
 
-class GlyphTest : public QObject
+class ButtonGlyphTest : public QObject
 {
     Q_OBJECT
 
@@ -144,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(GlyphTest)
-#include "glyph_test.moc"
+BRISKLET_TEST_MAIN(ButtonGlyphTest)
+#include "button_glyph_test.moc"

@@ -1,4 +1,4 @@
-#include "glyph.h"
+#include "button_glyph.h"
 
 #include "colors.h"
 
