@@ -30,6 +30,7 @@ inline constexpr TColor clGrayText = -18;
 inline constexpr TColor clBtnText = -19;
 inline constexpr TColor clBtnHighlight = -21;
 
+namespace toolkit {
 /// The TColor holding an explicit red, green and blue.
 constexpr TColor rgbColor(int red, int green, int blue)
 {
@@ -45,3 +46,4 @@ QColor resolveColor(TColor color, const QPalette &palette);
 /// Button, clBtnHighlight as Light, clBtnShadow as Dark and clWindowFrame as Shadow, in every colour
 /// group, so the edges show the same colours whatever state the widget is in.
 QPalette edgePalette(const QPalette &palette);
+} // namespace toolkit

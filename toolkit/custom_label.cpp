@@ -138,7 +138,7 @@ void TCustomLabel::setParentFont(bool parentFont)
 
 QString TCustomLabel::shownCaption() const
 {
-    return shownText(drawnCaption(), captionFormat());
+    return toolkit::shownText(drawnCaption(), captionFormat());
 }
 
 void TCustomLabel::setPromptFor(QWidget *control, PromptUse use)
@@ -193,21 +193,21 @@ unsigned TCustomLabel::captionFormat() const
 
 QString TCustomLabel::drawnCaption() const
 {
-    return cutToTextBuffer(m_caption);
+    return toolkit::cutToTextBuffer(m_caption);
 }
 
 void TCustomLabel::drawBackground(QPainter &painter) const
 {
     if (!m_transparent)
-        painter.fillRect(rect(), resolveColor(color(), palette()));
+        painter.fillRect(rect(), toolkit::resolveColor(color(), palette()));
 }
 
 void TCustomLabel::drawColoredText(QPainter &painter, const QRect &rect, const QString &text, unsigned flags,
                                    TColor color) const
 {
     painter.setFont(font());
-    painter.setPen(resolveColor(color, palette()));
-    drawText(painter, rect, text, flags);
+    painter.setPen(toolkit::resolveColor(color, palette()));
+    toolkit::drawText(painter, rect, text, flags);
 }
 
 void TCustomLabel::paintEvent(QPaintEvent *)
@@ -249,7 +249,7 @@ void TCustomLabel::adjustBounds()
         return;
     const unsigned flags =
         TextExpandTabs | (m_wordWrap ? TextWordBreak : 0u) | (m_showAccelChar ? 0u : TextNoPrefix);
-    const QSize needed = measureText(fontMetrics(), drawnCaption(), width(), flags);
+    const QSize needed = toolkit::measureText(fontMetrics(), drawnCaption(), width(), flags);
     const int newWidth = m_wordWrap ? std::max(width(), needed.width()) : needed.width();
     const QRect old = geometry();
     const int left = m_alignment == taRightJustify ? old.left() + old.width() - newWidth : old.left();

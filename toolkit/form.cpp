@@ -41,7 +41,7 @@ void applyFontColor(QWidget *control)
     if (!hasDynamicProperty(control, DesignProperty::FontColor))
         return;
     QPalette palette = control->palette();
-    const QColor color = resolveColor(control->property(DesignProperty::FontColor).toInt(), palette);
+    const QColor color = toolkit::resolveColor(control->property(DesignProperty::FontColor).toInt(), palette);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, color);
     control->setPalette(palette);
@@ -70,16 +70,16 @@ void scaleControls(QWidget *parent, int num, int den)
             continue;
         // Edges, not sizes, so that controls that touched still touch.
         const QRect g = control->geometry();
-        const int left = mulDivRound(g.x(), num, den);
-        const int top = mulDivRound(g.y(), num, den);
-        const int right = mulDivRound(g.x() + g.width(), num, den);
-        const int bottom = mulDivRound(g.y() + g.height(), num, den);
+        const int left = toolkit::mulDivRound(g.x(), num, den);
+        const int top = toolkit::mulDivRound(g.y(), num, den);
+        const int right = toolkit::mulDivRound(g.x() + g.width(), num, den);
+        const int bottom = toolkit::mulDivRound(g.y() + g.height(), num, den);
         control->setGeometry(left, top, right - left, bottom - top);
 
         if (control->testAttribute(Qt::WA_SetFont)) {
             QFont font = control->font();
             if (font.pixelSize() > 0) {
-                setFontHeight(font, mulDivRound(fontHeight(font), num, den));
+                setFontHeight(font, toolkit::mulDivRound(fontHeight(font), num, den));
                 control->setProperty(DesignProperty::FontHeight, fontHeight(font));
             } else {
                 font.setPointSizeF(font.pointSizeF() * num / den);
@@ -147,7 +147,7 @@ void TForm::showWindow()
 
 void TForm::finishLoading()
 {
-    finishLoading(screenMetrics());
+    finishLoading(toolkit::screenMetrics());
 }
 
 void TForm::finishLoading(const ScreenMetrics &screen)
@@ -240,7 +240,8 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
     const int designPpi = property(DesignProperty::PixelsPerInch).toInt();
     if (designPpi > 0 && designPpi != screen.pixelsPerInch) {
         QFont windowFont = font();
-        setFontHeight(windowFont, mulDivRound(fontHeight(windowFont), screen.pixelsPerInch, designPpi));
+        setFontHeight(windowFont,
+                      toolkit::mulDivRound(fontHeight(windowFont), screen.pixelsPerInch, designPpi));
         setFont(windowFont);
         setProperty(DesignProperty::FontHeight, fontHeight(windowFont));
         setProperty(DesignProperty::PixelsPerInch, screen.pixelsPerInch);
@@ -256,8 +257,8 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
         return;
 
     scaleControls(this, measured, designTextHeight);
-    resize(mulDivRound(width(), measured, designTextHeight),
-           mulDivRound(height(), measured, designTextHeight));
+    resize(toolkit::mulDivRound(width(), measured, designTextHeight),
+           toolkit::mulDivRound(height(), measured, designTextHeight));
 }
 
 void TForm::setVisible(bool visible)

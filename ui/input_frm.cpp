@@ -20,7 +20,7 @@ constexpr TColor LightBlue = 0x00FF8080;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return leftCharacters(edit->text(), 255).toStdString();
+    return toolkit::leftCharacters(edit->text(), 255).toStdString();
 }
 } // namespace
 

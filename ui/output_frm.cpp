@@ -41,7 +41,7 @@ void TOutputFrm::ClipClick()
     runHandler([&] {
         OutMemo->selectAllWithoutScrolling();
         OutMemo->copy();
-        showInformation(tr("Paste the code into your HTML document."));
+        toolkit::showInformation(tr("Paste the code into your HTML document."));
     });
 }
 

@@ -9,9 +9,9 @@ struct PretendScreen
 {
     explicit PretendScreen(int pixelsPerInch)
     {
-        setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
+        toolkit::setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
     }
-    ~PretendScreen() { setScreenMetrics(std::nullopt); }
+    ~PretendScreen() { toolkit::setScreenMetrics(std::nullopt); }
     PretendScreen(const PretendScreen &) = delete;
     PretendScreen &operator=(const PretendScreen &) = delete;
 };

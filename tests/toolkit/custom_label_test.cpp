@@ -171,8 +171,8 @@ private Q_SLOTS:
         QTest::newRow("word-wrapped keeps its width")
             << QStringLiteral("one two three four five six") << true << int(TCustomLabel::taLeftJustify)
             << QRect(20, 10, 65,
-                     int(layoutText(m, QStringLiteral("one two three four five six"), 65,
-                                    TextWordBreak | TextExpandTabs)
+                     int(toolkit::layoutText(m, QStringLiteral("one two three four five six"), 65,
+                                             TextWordBreak | TextExpandTabs)
                              .size()) *
                          h);
         QTest::newRow("word-wrapped grows for a long word")

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         QFETCH(QSize, window);
         QFETCH(QPoint, expected);
-        QCOMPARE(centeredPosition(screen, window), expected);
+        QCOMPARE(toolkit::centeredPosition(screen, window), expected);
     }
 
     void mulDivRoundsHalvesAwayFromZero_data()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(int, num);
         QFETCH(int, den);
         QFETCH(int, expected);
-        QCOMPARE(mulDivRound(value, num, den), expected);
+        QCOMPARE(toolkit::mulDivRound(value, num, den), expected);
     }
 
     void firstShowingCentersOnScreen()
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&forms.other));
         const QRect area = screenArea(forms.other);
         QCOMPARE(forms.other.frameGeometry().topLeft(),
-                 area.topLeft() + centeredPosition(area.size(), forms.other.frameGeometry().size()));
+                 area.topLeft() + toolkit::centeredPosition(area.size(), forms.other.frameGeometry().size()));
     }
 
     void showingAgainNeitherMovesNorResets()
