@@ -141,14 +141,14 @@ QString TCustomLabel::shownCaption() const
     return toolkit::shownText(drawnCaption(), captionFormat());
 }
 
-void TCustomLabel::setPromptFor(QWidget *control, PromptUse use)
+void TCustomLabel::setBuddy(QWidget *control, BuddyUse use)
 {
-    if (control == m_promptFor && use == m_promptUse)
+    if (control == m_buddy && use == m_buddyUse)
         return;
-    givePrompt(m_promptFor, QString());
-    m_promptFor = control;
-    m_promptUse = use;
-    givePrompt(m_promptFor, shownCaption());
+    giveBuddyCaption(m_buddy, QString());
+    m_buddy = control;
+    m_buddyUse = use;
+    giveBuddyCaption(m_buddy, shownCaption());
 }
 
 void TCustomLabel::shownCaptionChanged()
@@ -159,15 +159,15 @@ void TCustomLabel::shownCaptionChanged()
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    if (m_promptFor)
-        givePrompt(m_promptFor, shownCaption());
+    if (m_buddy)
+        giveBuddyCaption(m_buddy, shownCaption());
 }
 
-void TCustomLabel::givePrompt(QWidget *control, const QString &text) const
+void TCustomLabel::giveBuddyCaption(QWidget *control, const QString &text) const
 {
     if (!control)
         return;
-    if (m_promptUse == NamesControl)
+    if (m_buddyUse == NamesControl)
         control->setAccessibleName(text);
     else
         control->setAccessibleDescription(text);
