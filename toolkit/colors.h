@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <cstdint>
 
-/// A colour as the window descriptions store it: zero or more holds red, green and blue in the low
+/// A colour as the .ui files store it: zero or more holds red, green and blue in the low
 /// three bytes (red lowest); below zero names a desktop colour, -(system colour index + 1), which is
 /// looked up each time something is drawn. Colours compare as stored values, so a system colour never
 /// equals an explicit one.

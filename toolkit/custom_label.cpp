@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-// A colour the parent declares or was given by its description, if it has one.
+// A colour the parent declares or was given by its .ui file, if it has one.
 bool readColorProperty(const QWidget *parent, const char *name, TColor &color)
 {
     const QVariant value = parent->property(name);

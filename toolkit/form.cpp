@@ -17,7 +17,7 @@
 
 namespace {
 
-// A control whose children are controls of the description too, rather than a widget's own parts.
+// A control whose children are controls of the .ui file too, rather than a widget's own parts.
 bool isContainer(const QWidget *w)
 {
     const QMetaObject *meta = w->metaObject();
@@ -47,7 +47,7 @@ void applyFontColor(QWidget *control)
     control->setPalette(palette);
 }
 
-// Sets a control's font as its description gives it: the design face's stand-in, and the character
+// Sets a control's font as its .ui file gives it: the design face's stand-in, and the character
 // height once it is known. Returns the design face named, if any, and whether the font changed.
 std::pair<QString, bool> applyOwnFont(QWidget *control)
 {
@@ -99,7 +99,7 @@ QPointer<TForm> &mainWindow()
     return form;
 }
 
-// A description is read each time its window is built: one report of a slip in it is enough.
+// A window's .ui file is applied each time the window is built: one report of a slip in it is enough.
 void reportMissingActiveControl(const QString &window, const QString &name)
 {
     static QSet<QString> reported;
@@ -168,13 +168,13 @@ void TForm::finishLoading(const ScreenMetrics &screen)
         return;
     if (QWidget *control = findChild<QWidget *>(active))
         control->setFocus(Qt::OtherFocusReason);
-    else // a slip in the description; the focus goes to the first tab stop instead
+    else // a slip in the .ui file; the focus goes to the first tab stop instead
         reportMissingActiveControl(
             objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName(), active);
 }
 
-// While the description is read, each font is set the moment a part of it arrives. Set afterwards,
-// every text would be laid out in the face and size the description goes on to replace, and each
+// While the .ui file's settings are applied, each font is set the moment a part of it arrives. Set
+// afterwards, every text would be laid out in the face and size the .ui file goes on to replace, and each
 // face and size costs Qt a font lookup of its own.
 bool TForm::event(QEvent *event)
 {
@@ -248,7 +248,7 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
     }
 
     const int designTextHeight = property(DesignProperty::TextHeight).toInt();
-    // Measured as the description names the font, since the rule knows the design faces.
+    // Measured as the .ui file names the font, since the rule knows the design faces.
     QFont designFont = font();
     if (!m_windowFace.isEmpty())
         designFont.setFamily(m_windowFace);

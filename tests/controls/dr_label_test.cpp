@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(timer.isNull());
     }
 
-    void loadsFromAWindowDescription()
+    void loadsFromAUiFile()
     {
         StartRecorder recorder;
         QWidget window;

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(!button.isCancel());
     }
 
-    // What a window description's <property> entries and QObject::setProperty do.
+    // What a .ui file's <property> entries and QObject::setProperty do.
     void propertiesAreReachableByName_data()
     {
         QTest::addColumn<QString>("name");

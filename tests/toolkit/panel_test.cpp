@@ -31,7 +31,7 @@ private Q_SLOTS:
         QCOMPARE(panel.focusPolicy(), Qt::NoFocus);
     }
 
-    // What a window description's <property> entries do.
+    // What a .ui file's <property> entries do.
     void bevelsAreReachableByName()
     {
         TPanel panel;

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(button.focusPolicy() & Qt::TabFocus);
     }
 
-    // What a window description's <property> entries and QObject::setProperty do.
+    // What a .ui file's <property> entries and QObject::setProperty do.
     void propertiesAreReachableByName_data()
     {
         QTest::addColumn<QString>("name");
