@@ -1,12 +1,17 @@
 // brisklet-tags: the tag composer on the command line, for scripts and site builds.
 
+#include "core/input_limits.h"
 #include "core/tag_composer.h"
+
+#include <getopt.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +20,7 @@
 namespace {
 
 constexpr std::string_view ProgramName = "brisklet-tags";
+constexpr std::string_view VersionNumber = "1.4";
 
 constexpr std::string_view HelpText = R"(Usage: brisklet-tags [OPTION]...
 Print the HTML head elements for a web page, one per line: a TITLE element and
@@ -22,32 +28,39 @@ META elements named DESCRIPTION, KEYWORDS, REVISIT-AFTER and COPYRIGHT, in that
 order, each only when its field is given and not empty.
 
 Fields:
-  --title TEXT                the page's title
-  --description TEXT          a short description of the page's content
-  --keywords TEXT             the page's keywords, separated by commas
-  --revisit-after TEXT        how soon search engines should come back,
+  -t, --title TEXT            the page's title
+  -d, --description TEXT      a short description of the page's content
+  -k, --keywords TEXT         the page's keywords, separated by commas
+  -r, --revisit-after TEXT    how soon search engines should come back,
                               e.g. "30 days"
-  --copyright TEXT            the copyright notice
-  --title-file PATH           read the title from a file; "-" reads standard
+  -c, --copyright TEXT        the copyright notice
+      --title-file PATH       read the title from a file; "-" reads standard
                               input
-  --description-file PATH     read the description from a file, or "-"
-  --keywords-file PATH        read the keywords from a file, or "-"
-  --revisit-after-file PATH   read the revisit time from a file, or "-"
-  --copyright-file PATH       read the copyright notice from a file, or "-"
+      --description-file PATH read the description from a file, or "-"
+      --keywords-file PATH    read the keywords from a file, or "-"
+      --revisit-after-file PATH
+                              read the revisit time from a file, or "-"
+      --copyright-file PATH   read the copyright notice from a file, or "-"
 
 Output:
-  --input-limits              first cut each field to what the input window's
+      --input-limits          first cut each field to what the input window's
                               edit holds: 50 characters for the revisit time,
                               219 for the others (a line break counts as one
                               blank), so the output is what the window gives
-  --crlf                      end each line with CR LF instead of LF
-  --help                      print this help and exit
-  --version                   print the version and exit
+      --ascii                 write each character outside ASCII as a numeric
+                              character reference, for pages in any encoding
+      --crlf                  end each line with CR LF instead of LF
+  -h, --help                  print this help and exit
+  -V, --version               print the version and exit
 
-Each value can also be given as --OPTION=VALUE. All text is UTF-8. A file holds
-the field's text; one line break (LF or CR LF) at its very end is dropped.
-Standard input can feed one field only. When a field is given more than once,
-the last one counts.
+A value can follow its option as the next argument or as --OPTION=VALUE (-tVALUE
+for a short one), and a long option can be shortened while it stays unambiguous
+(--desc). When a field is given more than once, the last one counts.
+
+All text is UTF-8, and so are the elements: the page needs <meta charset="utf-8">
+unless --ascii is given. A file holds the field's text; a byte-order mark at its
+start and one line break (LF or CR LF) at its very end are dropped. Standard
+input can feed one field only. Of each field only the first 64 KiB are read.
 
 In the elements, each line break becomes a blank, "<" in the title is written
 &lt; and a double quote in the others &quot;. A line longer than 255 characters
@@ -58,37 +71,40 @@ file is wrong, or the output cannot be written. Each error is one line on
 standard error, and nothing is printed on standard output.
 )";
 
-constexpr std::string_view VersionText = "Version 1.4 - May 1998\n";
+constexpr std::size_t FieldCount = brisklet::FieldCount;
 
-constexpr std::size_t FieldCount = 5;
+// The short options of the fields, in TagFields order.
+constexpr std::array<char, FieldCount> FieldShortNames{'t', 'd', 'k', 'r', 'c'};
 
-struct FieldOption
-{
-    std::string_view name;  // without the leading dashes
-    std::size_t inputLimit; // the input window's edit limit, in characters
-};
-
-constexpr std::array<FieldOption, FieldCount> FieldOptions{{
-    {"title", 219},
-    {"description", 219},
-    {"keywords", 219},
-    {"revisit-after", 50},
-    {"copyright", 219},
-}};
+// A line holds at most 255 characters, but characters that the elements leave out, and line breaks
+// of two bytes, make a field's bytes and its characters differ without bound. A fixed cap keeps the
+// read short and still gives every ordinary text exactly: 64 KiB is 64 times the bytes of the
+// longest line that counts.
+constexpr std::size_t FieldByteCap = 64 * 1024;
 
 // Where one field's text comes from: the last option that named the field.
 struct Source
 {
-    std::string option; // as written, e.g. "--title-file"
+    std::string option; // the option's full name, e.g. "--title-file", or "-t"
     std::string value;  // the text itself, or a path
     bool isFile = false;
 };
 
+enum class Mode
+{
+    Compose,
+    Help,
+    Version
+};
+
 struct Settings
 {
+    Mode mode = Mode::Compose;
     std::array<std::optional<Source>, FieldCount> sources;
     bool inputLimits = false;
+    bool ascii = false;
     bool crlf = false;
+    std::vector<std::string> operands; // arguments that are not options, in order
 };
 
 struct Failure
@@ -182,112 +198,201 @@ Failure failure(std::string_view option, std::string_view problem)
     return {std::string(option) + ": " + std::string(problem)};
 }
 
-struct Parsed
+// getopt_long's table. A field's option and its "-file" form share one value, so that glibc takes an
+// abbreviation of both (--desc) as the plain option, listed first; the long index tells them apart.
+enum OptionValue : int
 {
-    Settings settings;
-    std::optional<std::string_view> immediateOutput; // --help or --version
+    InputLimitsOption = 0x100,
+    AsciiOption,
+    CrlfOption
 };
 
-Parsed parseArguments(int argc, char **argv)
+constexpr std::array<option, 2 * FieldCount + 6> LongOptions{{
+    {"title", required_argument, nullptr, 't'},
+    {"title-file", required_argument, nullptr, 't'},
+    {"description", required_argument, nullptr, 'd'},
+    {"description-file", required_argument, nullptr, 'd'},
+    {"keywords", required_argument, nullptr, 'k'},
+    {"keywords-file", required_argument, nullptr, 'k'},
+    {"revisit-after", required_argument, nullptr, 'r'},
+    {"revisit-after-file", required_argument, nullptr, 'r'},
+    {"copyright", required_argument, nullptr, 'c'},
+    {"copyright-file", required_argument, nullptr, 'c'},
+    {"input-limits", no_argument, nullptr, InputLimitsOption},
+    {"ascii", no_argument, nullptr, AsciiOption},
+    {"crlf", no_argument, nullptr, CrlfOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// Leading '-' gives the other arguments back in order, as value 1, instead of moving them to the end;
+// ':' reports a missing value apart from an unknown option.
+constexpr const char *ShortOptions = "-:t:d:k:r:c:hV";
+
+// The options that a long option as typed (without dashes and value) can name: the one of that exact
+// name, else every one whose name it begins. glibc takes the first of them when all share one value.
+std::vector<const option *> matchingOptions(std::string_view typed)
 {
-    Parsed parsed;
-    Settings &settings = parsed.settings;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || !arg.starts_with('-') || arg == "-")
-            throw Failure{quoted(arg) + ": unexpected argument; fields are given with options (see --help)"};
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-
-        const std::size_t equals = arg.find('=');
-        const std::string_view option = arg.substr(0, equals);
-        const bool hasValue = equals != std::string_view::npos;
-        const auto takesNoValue = [&] {
-            if (hasValue)
-                throw failure(shown(option), "takes no value");
-        };
-
-        if (option == "--help" || option == "--version") {
-            takesNoValue();
-            parsed.immediateOutput = option == "--help" ? HelpText : VersionText;
-            return parsed;
-        }
-        if (option == "--input-limits") {
-            takesNoValue();
-            settings.inputLimits = true;
-            continue;
-        }
-        if (option == "--crlf") {
-            takesNoValue();
-            settings.crlf = true;
-            continue;
-        }
-
-        std::optional<std::size_t> field;
-        bool isFile = false;
-        if (option.starts_with("--")) {
-            std::string_view name = option.substr(2);
-            if (name.ends_with("-file")) {
-                name.remove_suffix(5);
-                isFile = true;
-            }
-            for (std::size_t f = 0; f < FieldCount; ++f) {
-                if (FieldOptions[f].name == name)
-                    field = f;
-            }
-        }
-        if (!field)
-            throw failure(shown(option), "unknown option (see --help)");
-
-        std::string_view value;
-        if (hasValue) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            throw failure(option, isFile ? "missing file name" : "missing value");
-        }
-        settings.sources[*field] = Source{std::string(option), std::string(value), isFile};
+    std::vector<const option *> matches;
+    if (typed.empty())
+        return matches;
+    for (const option &o : LongOptions) {
+        if (o.name && typed == o.name)
+            return {&o};
     }
-    return parsed;
+    for (const option &o : LongOptions) {
+        if (o.name && std::string_view(o.name).starts_with(typed))
+            matches.push_back(&o);
+    }
+    return matches;
 }
 
-std::string readStream(std::FILE *stream, const std::string &option, const std::string &what)
+// Explains why getopt_long refused `arg`, the argument it was reading: `code` is what it returned
+// and `optopt` the option's value, or the character of a short one.
+Failure optionFailure(std::string_view arg, int code, int optopt)
 {
-    std::string bytes;
-    std::array<char, 65536> buffer;
-    while (true) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), stream);
-        bytes.append(buffer.data(), n);
-        if (n < buffer.size())
-            break;
+    if (arg.starts_with("--")) {
+        const std::string_view typed = arg.substr(2, arg.find('=') - 2);
+        const std::vector<const option *> matches = matchingOptions(typed);
+        if (matches.empty())
+            return failure("--" + shown(typed), "unknown option (see --help)");
+        const std::string name = "--" + std::string(matches.front()->name);
+        bool ambiguous = false;
+        for (const option *m : matches)
+            ambiguous = ambiguous || m->val != matches.front()->val;
+        if (ambiguous) {
+            std::string list;
+            for (const option *m : matches)
+                list += (list.empty() ? "" : ", ") + std::string("--") + m->name;
+            return failure("--" + shown(typed), "ambiguous option; it could be " + list + " (see --help)");
+        }
+        if (code == ':')
+            return failure(name, name.ends_with("-file") ? "missing file name" : "missing value");
+        return failure(name, "takes no value");
     }
+    const std::string name = {'-', static_cast<char>(optopt)};
+    if (code == ':')
+        return failure(name, "missing value");
+    return failure(shown(name), "unknown option (see --help)");
+}
+
+std::size_t fieldOfShortName(int c)
+{
+    for (std::size_t f = 0; f < FieldCount; ++f) {
+        if (FieldShortNames[f] == c)
+            return f;
+    }
+    return FieldCount;
+}
+
+// Reads the command line into settings. Help and version end the reading at once, as they end the
+// program, so that nothing after them can fail.
+Settings parseArguments(int argc, char **argv)
+{
+    Settings settings;
+    const option *table = LongOptions.data();
+    opterr = 0;
+    optind = 1;
+    while (true) {
+        const std::string_view arg = optind < argc ? argv[optind] : "";
+        int index = -1;
+        const int c = getopt_long(argc, argv, ShortOptions, table, &index);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 1:
+            settings.operands.emplace_back(optarg);
+            continue;
+        case '?':
+        case ':':
+            throw optionFailure(arg, c, optopt);
+        case 'h':
+            settings.mode = Mode::Help;
+            return settings;
+        case 'V':
+            settings.mode = Mode::Version;
+            return settings;
+        case InputLimitsOption:
+            settings.inputLimits = true;
+            continue;
+        case AsciiOption:
+            settings.ascii = true;
+            continue;
+        case CrlfOption:
+            settings.crlf = true;
+            continue;
+        default:
+            break;
+        }
+        const std::size_t field = fieldOfShortName(c);
+        if (field == FieldCount)
+            throw Failure{"unexpected answer from getopt_long"};
+        const bool isFile = index >= 0 && std::string_view(table[index].name).ends_with("-file");
+        const std::string option =
+            index >= 0 ? "--" + std::string(table[index].name) : std::string{'-', char(c)};
+        settings.sources[field] = Source{option, optarg, isFile};
+    }
+    for (int i = optind; i < argc; ++i)
+        settings.operands.emplace_back(argv[i]);
+    return settings;
+}
+
+// The longest start of `bytes` within `cap` that does not end inside a UTF-8 sequence.
+std::string_view cutAtCap(std::string_view bytes, std::size_t cap)
+{
+    if (bytes.size() <= cap)
+        return bytes;
+    std::size_t end = cap;
+    // Step back over continuation bytes to the lead of the sequence that the cap splits, if any.
+    for (std::size_t back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
+         ++back)
+        --end;
+    if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80)
+        return bytes.substr(0, end);
+    return bytes.substr(0, cap);
+}
+
+// Reads at most the cap from `stream`, and one byte more to tell whether the input goes on; the rest
+// stays unread, so an endless pipe or a device costs no more than a short file.
+std::string readCapped(std::FILE *stream, const std::string &option, const std::string &what, bool &cut)
+{
+    std::string bytes(FieldByteCap + 1, '\0');
+    const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), stream);
     if (std::ferror(stream))
         throw failure(option, "cannot read " + what + ": " + std::strerror(errno));
+    bytes.resize(n);
+    cut = n > FieldByteCap;
+    if (cut)
+        bytes.resize(cutAtCap(bytes, FieldByteCap).size());
     return bytes;
 }
 
-// The text of one field, checked to be UTF-8; a file loses one line break at its very end.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The text of one field, checked to be UTF-8. A file loses a byte-order mark at its start, as editors
+// write one, and one line break at its very end.
 std::string fieldText(const Source &source, bool &standardInputUsed, std::string &standardInputReader)
 {
     if (!source.isFile) {
-        if (firstInvalidByte(source.value))
-            throw failure(source.option, "the text is not valid UTF-8");
-        return source.value;
+        const std::string_view text = cutAtCap(source.value, FieldByteCap);
+        if (const auto bad = firstInvalidByte(text))
+            throw failure(source.option,
+                          "the text is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")");
+        return std::string(text);
     }
 
     std::string text;
     std::string what;
+    bool cut = false;
     if (source.value == "-") {
         if (standardInputUsed)
             throw failure(source.option, "standard input is already read for " + standardInputReader);
         standardInputUsed = true;
         standardInputReader = source.option;
         what = "standard input";
-        text = readStream(stdin, source.option, what);
+        errno = 0;
+        text = readCapped(stdin, source.option, what, cut);
     } else {
         what = quoted(source.value);
         errno = 0;
@@ -295,7 +400,7 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
         if (!file)
             throw failure(source.option, "cannot read " + what + ": " + std::strerror(errno));
         try {
-            text = readStream(file, source.option, what);
+            text = readCapped(file, source.option, what, cut);
         } catch (...) {
             std::fclose(file);
             throw;
@@ -305,6 +410,10 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
 
     if (const auto bad = firstInvalidByte(text))
         throw failure(source.option, what + " is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")");
+    if (text.starts_with(ByteOrderMark))
+        text.erase(0, ByteOrderMark.size());
+    if (cut)
+        return text; // its end is not the file's end
     if (text.ends_with("\r\n"))
         text.resize(text.size() - 2);
     else if (text.ends_with('\n'))
@@ -335,6 +444,27 @@ std::string asInputWindowHolds(std::string_view text, std::size_t limit)
     return out;
 }
 
+// Writes each character outside ASCII in `line` (valid UTF-8) as a decimal character reference.
+std::string asAscii(std::string_view line)
+{
+    std::string out;
+    while (!line.empty()) {
+        const auto lead = static_cast<unsigned char>(line.front());
+        if (lead < 0x80) {
+            out += line.front();
+            line.remove_prefix(1);
+            continue;
+        }
+        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t cp = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(line[k]) & 0x3F);
+        line.remove_prefix(length);
+        out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ';';
+    }
+    return out;
+}
+
 std::string composeOutput(const Settings &settings)
 {
     std::array<std::string, FieldCount> texts;
@@ -343,18 +473,40 @@ std::string composeOutput(const Settings &settings)
     for (std::size_t f = 0; f < FieldCount; ++f) {
         if (!settings.sources[f])
             continue;
-        texts[f] = fieldText(*settings.sources[f], standardInputUsed, standardInputReader);
-        if (settings.inputLimits)
-            texts[f] = asInputWindowHolds(texts[f], FieldOptions[f].inputLimit);
+        const Source &source = *settings.sources[f];
+        try {
+            texts[f] = fieldText(source, standardInputUsed, standardInputReader);
+            if (settings.inputLimits)
+                texts[f] = asInputWindowHolds(texts[f], brisklet::InputLimits[f]);
+        } catch (const std::bad_alloc &) {
+            const std::string what = !source.isFile        ? "the text"
+                                     : source.value == "-" ? "standard input"
+                                                           : quoted(source.value);
+            throw failure(source.option, "not enough memory to read " + what);
+        }
     }
 
-    const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
-    std::string out;
-    for (const std::string &line : brisklet::ComposeTags(fields)) {
-        out += line;
-        out += settings.crlf ? "\r\n" : "\n";
+    try {
+        const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
+        std::string out;
+        for (const std::string &line : brisklet::ComposeTags(fields)) {
+            out += settings.ascii ? asAscii(line) : line;
+            out += settings.crlf ? "\r\n" : "\n";
+        }
+        return out;
+    } catch (const std::bad_alloc &) {
+        throw Failure{"not enough memory to compose the elements"};
     }
-    return out;
+}
+
+std::string versionText()
+{
+    std::string text = std::string(ProgramName) + " (Brisklet) " + std::string(VersionNumber) + "\n";
+    text += "Copyright (C) 2026 the Brisklet authors\n"
+            "License MIT: <https://opensource.org/licenses/MIT>\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n";
+    return text;
 }
 
 void writeError(std::string_view message)
@@ -375,18 +527,37 @@ bool writeOutput(std::string_view text)
     return true;
 }
 
+std::string run(const Settings &settings)
+{
+    switch (settings.mode) {
+    case Mode::Help:
+        return std::string(HelpText);
+    case Mode::Version:
+        return versionText();
+    case Mode::Compose:
+        if (!settings.operands.empty())
+            throw Failure{quoted(settings.operands.front()) +
+                          ": unexpected argument; fields are given with options (see --help)"};
+        return composeOutput(settings);
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     constexpr int BadInput = 2;
+    // A reader that closes the pipe early makes the write fail with EPIPE, reported like any other
+    // failed write, instead of ending the program silently.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
-        const Parsed parsed = parseArguments(argc, argv);
-        const std::string out =
-            parsed.immediateOutput ? std::string(*parsed.immediateOutput) : composeOutput(parsed.settings);
-        return writeOutput(out) ? 0 : BadInput;
+        return writeOutput(run(parseArguments(argc, argv))) ? 0 : BadInput;
     } catch (const Failure &f) {
         writeError(f.message);
+        return BadInput;
+    } catch (const std::bad_alloc &) {
+        writeError("not enough memory");
         return BadInput;
     } catch (const std::exception &e) {
         writeError(e.what());

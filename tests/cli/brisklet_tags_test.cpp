@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,14 +62,28 @@ private:
     fs::path path_;
 };
 
-// Runs the program in `dir` with `input` on standard input. Standard output goes to `outPath` when
-// one is given, else to a file that the result holds.
+// Where the program's standard input and output go, when not to the files that run() makes.
+struct Streams
+{
+    int in = -1;           // a descriptor for standard input
+    int out = -1;          // a descriptor for standard output
+    std::string outPath{}; // a file for standard output
+    bool boundMemory = false;
+};
+
+// Memory the program may use when a test bounds it: far more than it needs, far less than an
+// unbounded read of an endless input would take before the test gave up.
+constexpr rlim_t MemoryBound = 256 << 20;
+
+// Runs the program in `dir` with `input` on standard input. Standard output goes to a file that the
+// result holds unless `streams` sends it elsewhere.
 Result run(const fs::path &dir, const std::vector<std::string> &args, const std::string &input,
-           const std::string &outPath = {})
+           const Streams &streams = {})
 {
     const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
     writeFile(in, input);
-    const std::string target = outPath.empty() ? out.string() : outPath;
+    const bool outToFile = streams.out < 0;
+    const std::string target = streams.outPath.empty() ? out.string() : streams.outPath;
 
     std::vector<char *> argv;
     std::string program = BRISKLET_TAGS_PATH;
@@ -79,12 +95,26 @@ Result run(const fs::path &dir, const std::vector<std::string> &args, const std:
 
     const pid_t pid = fork();
     if (pid == 0) {
-        const int inFd = open(in.c_str(), O_RDONLY);
-        const int outFd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int inFd = streams.in >= 0 ? streams.in : open(in.c_str(), O_RDONLY);
+        const int outFd = outToFile ? open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : streams.out;
         const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
             dup2(errFd, 2) < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
+        if (streams.boundMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+            // The sanitizer reserves far more address space than any bound; it watches the memory
+            // in use itself.
+            std::string options = "hard_rss_limit_mb=" + std::to_string(MemoryBound >> 20);
+            if (const char *given = getenv("ASAN_OPTIONS"))
+                options = std::string(given) + ":" + options;
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+#else
+            const rlimit bound{MemoryBound, MemoryBound};
+            if (setrlimit(RLIMIT_AS, &bound) != 0)
+                _exit(127);
+#endif
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -94,7 +124,7 @@ Result run(const fs::path &dir, const std::vector<std::string> &args, const std:
 
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (outPath.empty())
+    if (outToFile && streams.outPath.empty())
         result.out = readFile(out);
     result.err = readFile(err);
     return result;
@@ -116,6 +146,12 @@ std::string metaLine(const std::string &name, const std::string &text, const cha
 {
     return "<META NAME=\"" + name + "\" CONTENT=\"" + text + "\">" + end;
 }
+
+const std::string VersionText = "brisklet-tags (Brisklet) 1.4\n"
+                                "Copyright (C) 2026 the Brisklet authors\n"
+                                "License MIT: <https://opensource.org/licenses/MIT>\n"
+                                "This is free software: you are free to change and redistribute it.\n"
+                                "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const std::string Grin = "\xF0\x9F\x98\x80"; // one character, four bytes
 
@@ -151,6 +187,49 @@ const std::vector<Case> &cases()
          "",
          titleLine("T") + metaLine("DESCRIPTION", "D") + metaLine("KEYWORDS", "K") +
              metaLine("REVISIT-AFTER", "30 days") + metaLine("COPYRIGHT", "C"),
+         "",
+         0},
+        {"short_options_for_all_five",
+         {"-c", "C", "-r", "30 days", "-k", "K", "-d", "D", "-t", "T"},
+         {},
+         "",
+         titleLine("T") + metaLine("DESCRIPTION", "D") + metaLine("KEYWORDS", "K") +
+             metaLine("REVISIT-AFTER", "30 days") + metaLine("COPYRIGHT", "C"),
+         "",
+         0},
+        {"short_option_with_value_attached",
+         {"-tT", "-d-x"},
+         {},
+         "",
+         titleLine("T") + metaLine("DESCRIPTION", "-x"),
+         "",
+         0},
+        {"abbreviations_of_field_options",
+         {"--desc", "D", "--ti=T", "--rev", "30 days"},
+         {},
+         "",
+         titleLine("T") + metaLine("DESCRIPTION", "D") + metaLine("REVISIT-AFTER", "30 days"),
+         "",
+         0},
+        {"abbreviation_of_a_file_option",
+         {"--keywords-f", "k.txt", "--copyright-f=c.txt"},
+         {{"k.txt", "k"}, {"c.txt", "c"}},
+         "",
+         metaLine("KEYWORDS", "k") + metaLine("COPYRIGHT", "c"),
+         "",
+         0},
+        {"abbreviations_of_flags",
+         {"--inp", "--cr", "-r", std::string(60, 'r')},
+         {},
+         "",
+         metaLine("REVISIT-AFTER", std::string(50, 'r'), "\r\n"),
+         "",
+         0},
+        {"short_and_long_forms_of_a_field_the_last_counts",
+         {"-t", "short", "--title=long", "--title-file", "t.txt", "-t", "last"},
+         {{"t.txt", "file"}},
+         "",
+         titleLine("last"),
          "",
          0},
         {"value_may_hold_equals_and_dashes",
@@ -219,6 +298,73 @@ const std::vector<Case> &cases()
          metaLine("COPYRIGHT", "one two three four"),
          "",
          0},
+        {"byte_order_mark_of_a_file_is_dropped",
+         {"--title-file", "t.txt"},
+         {{"t.txt", "\xEF\xBB\xBF"
+                    "Cr\xC3\xA8me\n"}},
+         "",
+         titleLine("Cr\xC3\xA8me"),
+         "",
+         0},
+        {"byte_order_mark_of_standard_input_is_dropped",
+         {"--keywords-file", "-"},
+         {},
+         "\xEF\xBB\xBF"
+         "a, b\r\n",
+         metaLine("KEYWORDS", "a, b"),
+         "",
+         0},
+        {"only_a_leading_byte_order_mark_is_dropped",
+         {"--title-file", "t.txt", "--description",
+          "\xEF\xBB\xBF"
+          "d"},
+         {{"t.txt", "a\xEF\xBB\xBF"
+                    "b"}},
+         "",
+         titleLine("a\xEF\xBB\xBF"
+                   "b") +
+             metaLine("DESCRIPTION", "\xEF\xBB\xBF"
+                                     "d"),
+         "",
+         0},
+        {"file_of_a_byte_order_mark_gives_no_line",
+         {"--title-file", "t.txt"},
+         {{"t.txt", "\xEF\xBB\xBF\n"}},
+         "",
+         "",
+         "",
+         0},
+
+        // Only the first 64 KiB of a field are read.
+        {"rest_of_a_long_file_is_not_read",
+         {"--title-file", "t.txt"},
+         {{"t.txt", std::string(65536, 'a') + "\xFF"}},
+         "",
+         titleLine(std::string(240, 'a')),
+         "",
+         0},
+        {"invalid_byte_within_the_read_part",
+         {"--title-file", "t.txt"},
+         {{"t.txt", std::string(65535, 'a') + "\xFF"}},
+         "",
+         "",
+         error("--title-file: \"t.txt\" is not valid UTF-8 (byte 65536)"),
+         2},
+        {"character_split_by_the_cap_is_not_an_error",
+         {"--description-file", "-"},
+         {},
+         std::string(65535, 'a') + "\xC3\xA8",
+         metaLine("DESCRIPTION", std::string(219, 'a')),
+         "",
+         0},
+        {"rest_of_a_long_value_is_not_read",
+         {"--title", std::string(65536, 'a') + "\xFF"},
+         {},
+         "",
+         titleLine(std::string(240, 'a')),
+         "",
+         0},
+
         {"empty_file_gives_no_line", {"--title-file", "t.txt"}, {{"t.txt", ""}}, "", "", "", 0},
         {"file_of_one_line_break_gives_no_line", {"--title-file", "t.txt"}, {{"t.txt", "\n"}}, "", "", "", 0},
         {"standard_input",
@@ -242,6 +388,25 @@ const std::vector<Case> &cases()
          "",
          error("--keywords-file: standard input is already read for --title-file"),
          2},
+
+        // Pages in other encodings.
+        {"ascii_writes_references",
+         {"--ascii", "--title",
+          "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+          "e",
+          "--keywords", Grin + ", \xE2\x82\xAC"},
+         {},
+         "",
+         titleLine("Cr&#232;me br&#251;l&#233;e") + metaLine("KEYWORDS", "&#128512;, &#8364;"),
+         "",
+         0},
+        {"ascii_leaves_ascii_alone",
+         {"--ascii", "--description", "say \"hi\" <go>"},
+         {},
+         "",
+         metaLine("DESCRIPTION", "say &quot;hi&quot; <go>"),
+         "",
+         0},
 
         // The input window's limits.
         {"input_limits_cut_title_and_revisit",
@@ -296,12 +461,26 @@ const std::vector<Case> &cases()
          "",
          error("--copyright-file: standard input is not valid UTF-8 (byte 1)"),
          2},
+        {"invalid_utf8_short_option_value",
+         {"-k", "ok\xFF"},
+         {},
+         "",
+         "",
+         error("-k: the text is not valid UTF-8 (byte 3)"),
+         2},
+        {"invalid_utf8_abbreviated_option_value",
+         {"--copy=\xC0\xAF"},
+         {},
+         "",
+         "",
+         error("--copyright: the text is not valid UTF-8 (byte 1)"),
+         2},
         {"invalid_utf8_argument",
          {"--title", "T", "--description", "a\xE2\x82"},
          {},
          "",
          "",
-         error("--description: the text is not valid UTF-8"),
+         error("--description: the text is not valid UTF-8 (byte 2)"),
          2},
 
         // Files that cannot be read.
@@ -342,7 +521,53 @@ const std::vector<Case> &cases()
          "",
          error("--bogus: unknown option (see --help)"),
          2},
-        {"short_option", {"-t", "x"}, {}, "", "", error("-t: unknown option (see --help)"), 2},
+        {"unknown_short_option", {"-t", "x", "-x"}, {}, "", "", error("-x: unknown option (see --help)"), 2},
+        {"unknown_short_option_in_a_group", {"-Ux"}, {}, "", "", error("-U: unknown option (see --help)"), 2},
+        {"ambiguous_abbreviation",
+         {"--c", "x"},
+         {},
+         "",
+         "",
+         error("--c: ambiguous option; it could be --copyright, --copyright-file, --crlf (see --help)"),
+         2},
+        {"unknown_abbreviation",
+         {"--titles", "x"},
+         {},
+         "",
+         "",
+         error("--titles: unknown option (see --help)"),
+         2},
+        {"abbreviated_flag_with_value", {"--cr=yes"}, {}, "", "", error("--crlf: takes no value"), 2},
+        {"abbreviated_option_missing_value",
+         {"--desc"},
+         {},
+         "",
+         "",
+         error("--description: missing value"),
+         2},
+        {"short_option_missing_value", {"-k"}, {}, "", "", error("-k: missing value"), 2},
+        {"stray_argument_before_options",
+         {"extra", "--title", "T"},
+         {},
+         "",
+         "",
+         error("\"extra\": unexpected argument; fields are given with options (see --help)"),
+         2},
+        {"dash_alone",
+         {"-"},
+         {},
+         "",
+         "",
+         error("\"-\": unexpected argument; fields are given with options (see --help)"),
+         2},
+        {"options_end_at_double_dash",
+         {"--title", "T", "--", "--crlf"},
+         {},
+         "",
+         "",
+         error("\"--crlf\": unexpected argument; fields are given with options (see --help)"),
+         2},
+        {"double_dash_alone_ends_nothing", {"--title", "T", "--"}, {}, "", titleLine("T"), "", 0},
         {"stray_argument",
          {"--title", "T", "extra"},
          {},
@@ -367,8 +592,11 @@ const std::vector<Case> &cases()
          error("--bogus: unknown option (see --help)"),
          2},
 
-        {"version", {"--version"}, {}, "", "Version 1.4 - May 1998\n", "", 0},
-        {"version_after_fields", {"--title", "T", "--version"}, {}, "", "Version 1.4 - May 1998\n", "", 0},
+        {"version", {"--version"}, {}, "", VersionText, "", 0},
+        {"version_short", {"-V"}, {}, "", VersionText, "", 0},
+        {"version_abbreviated", {"--vers"}, {}, "", VersionText, "", 0},
+        {"version_after_fields", {"--title", "T", "--version"}, {}, "", VersionText, "", 0},
+        {"version_ends_the_options", {"-V", "--bogus"}, {}, "", VersionText, "", 0},
     };
     return table;
 }
@@ -404,6 +632,7 @@ const std::vector<std::string> Options{
     "--revisit-after-file",
     "--copyright-file",
     "--input-limits",
+    "--ascii",
     "--crlf",
     "--help",
     "--version",
@@ -416,8 +645,32 @@ TEST(BriskletTags, HelpListsEveryOption)
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage: brisklet-tags [OPTION]...\n")) << result.out;
-    for (const std::string &option : Options)
-        EXPECT_NE(result.out.find("  " + option + " "), std::string::npos) << option;
+    // Each at the start of its entry, alone or after its short form.
+    for (const std::string &option : Options) {
+        const bool listed = result.out.find("\n      " + option + " ") != std::string::npos ||
+                            result.out.find(", " + option + " ") != std::string::npos;
+        EXPECT_TRUE(listed) << option;
+    }
+}
+
+TEST(BriskletTags, ShortHelpIsTheHelp)
+{
+    Scratch scratch;
+    const Result help = run(scratch.path(), {"--help"}, "");
+    const Result shortHelp = run(scratch.path(), {"-h", "--bogus"}, "");
+    EXPECT_EQ(shortHelp.code, 0);
+    EXPECT_EQ(shortHelp.err, "");
+    EXPECT_EQ(shortHelp.out, help.out);
+}
+
+TEST(BriskletTags, HelpListsEveryShortOption)
+{
+    Scratch scratch;
+    const Result result = run(scratch.path(), {"--help"}, "");
+    for (const std::string pair :
+         {"-t, --title ", "-d, --description ", "-k, --keywords ", "-r, --revisit-after ", "-c, --copyright ",
+          "-h, --help ", "-V, --version "})
+        EXPECT_NE(result.out.find("  " + pair), std::string::npos) << pair;
 }
 
 TEST(BriskletTags, ManPageDescribesEveryOption)
@@ -436,9 +689,70 @@ TEST(BriskletTags, ManPageDescribesEveryOption)
 TEST(BriskletTags, OutputThatCannotBeWrittenIsAnError)
 {
     Scratch scratch;
-    const Result result = run(scratch.path(), {"--title", "T"}, "", "/dev/full");
+    const Result result = run(scratch.path(), {"--title", "T"}, "", {.outPath = "/dev/full"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, error("cannot write the output: No space left on device"));
+}
+
+// A reader that closes the pipe before the output is written.
+TEST(BriskletTags, ClosedPipeIsAWriteError)
+{
+    Scratch scratch;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    const Result result = run(scratch.path(), {"--title", "T"}, "", {.out = fds[1]});
+    close(fds[1]);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, error("cannot write the output: Broken pipe"));
+}
+
+// Devices that never end are read no further than a file of the cap.
+TEST(BriskletTags, EndlessDeviceOfNulsFinishes)
+{
+    Scratch scratch;
+    const Result result = run(scratch.path(), {"--title-file", "/dev/zero"}, "", {.boundMemory = true});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.code, 0);
+}
+
+TEST(BriskletTags, EndlessDeviceOfRandomBytesFinishesWithItsFirstBadByte)
+{
+    Scratch scratch;
+    const Result result =
+        run(scratch.path(), {"--copyright-file", "/dev/urandom"}, "", {.boundMemory = true});
+    EXPECT_TRUE(
+        result.err.starts_with("brisklet-tags: --copyright-file: \"/dev/urandom\" is not valid UTF-8 (byte "))
+        << result.err;
+    EXPECT_EQ(result.code, 2);
+}
+
+// A writer that never stops: the program reads what it needs and ends; the writer then ends on
+// its closed pipe.
+TEST(BriskletTags, EndlessPipeFinishes)
+{
+    Scratch scratch;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(fds[0]);
+        signal(SIGPIPE, SIG_DFL);
+        const std::string chunk = repeat("words and more words\n", 200);
+        while (write(fds[1], chunk.data(), chunk.size()) > 0) {
+        }
+        _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    close(fds[1]);
+    const Result result = run(scratch.path(), {"--description-file", "-", "--input-limits"}, "",
+                              {.in = fds[0], .boundMemory = true});
+    close(fds[0]);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, metaLine("DESCRIPTION", repeat("words and more words ", 11).substr(0, 219)));
 }
 
 } // namespace
