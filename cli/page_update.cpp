@@ -166,7 +166,7 @@ std::string WithNumericReferences(std::string_view line)
     return out;
 }
 
-PageUpdate::PageUpdate(std::string_view page, const PageFields &fields) : page_(page)
+PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences) : page_(page)
 {
     if (page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF"))
         throw PageRefused("it is in UTF-16, which is not supported");
@@ -188,6 +188,8 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields) : page_(
         utf8_ = false;
     else if (!isValidUtf8(page))
         throw PageRefused("it declares no encoding and is not valid UTF-8");
+    if (numericReferences)
+        utf8_ = false;
 
     const std::string eol = lineEndingOf(page);
     std::vector<std::string> inserted;

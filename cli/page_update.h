@@ -44,8 +44,9 @@ public:
     };
 
     /// Works out the update of `page`, parsing it once. Throws PageRefused when the page cannot be
-    /// updated safely. `page` must outlive this object.
-    PageUpdate(std::string_view page, const PageFields &fields);
+    /// updated safely. `page` must outlive this object. With `numericReferences` the tags never hold
+    /// a character outside ASCII, whatever the page's encoding.
+    PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false);
 
     bool changed() const { return !edits_.empty(); }
     const std::vector<Edit> &edits() const { return edits_; }
