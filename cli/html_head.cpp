@@ -157,13 +157,65 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+bool startsWithIgnoringCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
+}
+
+// Where in `text` a start tag named `name` (lower case) may begin, judged by the text alone.
+std::size_t findTagText(std::string_view text, std::string_view name, std::size_t from = 0)
+{
+    while (true) {
+        from = text.find('<', from);
+        if (from == std::string_view::npos)
+            return from;
+        const std::string_view rest = text.substr(from + 1);
+        if (startsWithIgnoringCase(rest, name) &&
+            (rest.size() == name.size() ||
+             std::string_view(" \t\n\f\r/>").find(rest[name.size()]) != std::string_view::npos))
+            return from;
+        ++from;
+    }
+}
+
+// The length of a start of the page that, parsed alone, gives the same head as the whole page: up to
+// the end of what looks like its body start tag, when nothing after that looks like a TITLE or META
+// element. Whether the parser really opened the body there is checked after the parse.
+std::optional<std::size_t> headPrefixLength(std::string_view source)
+{
+    const std::size_t body = findTagText(source, "body");
+    if (body == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t close = source.find('>', body);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    if (findTagText(source, "title", close) != std::string_view::npos ||
+        findTagText(source, "meta", close) != std::string_view::npos)
+        return std::nullopt;
+    return close + 1;
+}
+
 } // namespace
 
-HtmlHead::HtmlHead(std::string_view page)
+HtmlHead::HtmlHead(std::string_view page, bool wholePage)
 {
     // Gumbo takes a byte-order mark for text, which would push the head into the body.
     const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const std::string_view source = page.substr(base);
+    // Most of a page is its body, and the head is settled once the body has begun: parse up to there
+    // when that is safe, which saves most of the parsing time.
+    if (const auto prefix = wholePage ? std::nullopt : headPrefixLength(source)) {
+        if (read(page, base, source.substr(0, *prefix), true))
+            return;
+        *this = HtmlHead();
+    }
+    read(page, base, source, false);
+}
+
+HtmlHead::HtmlHead() = default;
+
+bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix)
+{
     const auto offsetOf = [&](const char *p) { return base + static_cast<std::size_t>(p - source.data()); };
 
     Arena arena;
@@ -261,6 +313,21 @@ HtmlHead::HtmlHead(std::string_view page)
     if (!declaredEncoding_)
         declaredEncoding_ = xmlDeclarationEncoding(source);
 
+    if (prefix) {
+        // The body must have begun with the start tag that ends the prefix; else the prefix ended
+        // inside something (a comment, a script, an attribute) and the whole page is needed.
+        const GumboVector &top = output->root->v.element.children;
+        const GumboElement *body = nullptr;
+        for (unsigned i = 0; i < top.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(top.data[i]);
+            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BODY)
+                body = &node->v.element;
+        }
+        if (!body || body->original_tag.length == 0 ||
+            offsetOf(body->original_tag.data) + body->original_tag.length != base + source.size())
+            return false;
+    }
+
     if (!anyMarkup)
         throw std::runtime_error("it holds no HTML markup");
     if (!head)
@@ -333,6 +400,7 @@ HtmlHead::HtmlHead(std::string_view page)
     indentation_ = lastLineStartingElement
                        ? blanksBefore(*lastLineStartingElement)
                        : (insertsAfterContent_ ? std::string() : blanksBefore(insertionPoint_));
+    return true;
 }
 
 } // namespace brisklet

@@ -35,8 +35,9 @@ public:
     };
 
     /// Reads `page` (which must outlive this object only during the call). Throws std::runtime_error
-    /// with a one-line reason when the page holds no HTML markup.
-    explicit HtmlHead(std::string_view page);
+    /// with a one-line reason when the page holds no HTML markup. The parse stops where the body
+    /// begins when that gives the same result; `wholePage` parses every byte regardless.
+    explicit HtmlHead(std::string_view page, bool wholePage = false);
 
     /// The elements of one kind in document order, wherever the parser put them; those in a
     /// template's contents, in SVG or MathML, and in comments or scripts never count.
@@ -57,6 +58,11 @@ public:
     const std::optional<std::string> &declaredEncoding() const { return declaredEncoding_; }
 
 private:
+    HtmlHead();
+    // Parses `source`, the page from `base` on or a start of it (`prefix`); false when a prefix turns
+    // out not to reach into the body.
+    bool read(std::string_view page, std::size_t base, std::string_view source, bool prefix);
+
     std::array<std::vector<Element>, HeadTagCount> elements_;
     std::size_t insertionPoint_ = 0;
     bool insertsAfterContent_ = false;
