@@ -129,12 +129,17 @@ void AtomicFile::replace(std::string_view bytes)
 {
     if (!isRead_)
         throw FileError("it was not read first");
+    // The folder decides whether a rename may replace the file, but a page its owner made read-only
+    // is meant to stay as it is, as an editor would have it.
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        throw FileError("it is read-only for you");
     const SignalsHeld held;
 
     const std::size_t slash = target_.rfind('/');
     const std::string folder = target_.substr(0, slash == 0 ? 1 : slash);
-    std::string temporary =
-        target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) + ".brisklet-XXXXXX";
+    // Kept well inside the longest name a folder takes.
+    const std::string name = target_.substr(slash + 1, 200);
+    std::string temporary = target_.substr(0, slash + 1) + "." + name + ".brisklet-XXXXXX";
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         throw FileError(reason("cannot write a new copy in its folder", errno));

@@ -7,6 +7,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -206,6 +207,45 @@ TEST(AtomicFile, KeepsWhatAnotherWriterPutThereMeanwhile)
     EXPECT_NE(messageOf([&] { file.replace("new"); }).find("changed by something else"), std::string::npos);
     EXPECT_EQ(readFile(page), "someone else's longer text");
     EXPECT_TRUE(scratch.strays({"page.html"}).empty());
+}
+
+TEST(AtomicFile, KeepsAReadOnlyPageEvenInAWritableFolder)
+{
+    Scratch scratch;
+    const fs::path page = scratch.path() / "page.html";
+    writeFile(page, "old");
+    ::chmod(page.c_str(), 0444);
+    ::chmod(scratch.path().c_str(), 0777);
+    // Root may write anything, so the check runs as an ordinary user in a child process.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(3);
+        AtomicFile file(page.string());
+        try {
+            file.read();
+            file.replace("new");
+        } catch (const FileError &e) {
+            _exit(std::string(e.what()) == "it is read-only for you" ? 0 : 1);
+        }
+        _exit(2);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: replaced, 3: cannot drop root";
+    EXPECT_EQ(readFile(page), "old");
+}
+
+TEST(AtomicFile, ReplacesAPageWithTheLongestName)
+{
+    Scratch scratch;
+    const fs::path page = scratch.path() / (std::string(250, 'n') + ".html");
+    writeFile(page, "old");
+    AtomicFile file(page.string());
+    file.read();
+    file.replace("new");
+    EXPECT_EQ(readFile(page), "new");
 }
 
 TEST(AtomicFile, LeavesThePageAsItWasWhenTheDiskIsFull)
