@@ -280,6 +280,8 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output->root && !head;
         if (isHead)
             head = node;
+        // Browsers run scripts, and then read a NOSCRIPT element's content as text.
+        const bool skipsChildren = e.tag == GUMBO_TAG_NOSCRIPT;
 
         if (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_TITLE || e.tag == GUMBO_TAG_META)) {
             Element found;
@@ -307,7 +309,7 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
             }
         }
         // Children go on the stack last first, so they come off in document order.
-        for (unsigned i = e.children.length; i-- > 0;)
+        for (unsigned i = skipsChildren ? 0 : e.children.length; i-- > 0;)
             stack.push_back({static_cast<const GumboNode *>(e.children.data[i]), inHead || isHead});
     }
     if (!declaredEncoding_)
@@ -339,6 +341,7 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
     const std::size_t headEndTag =
         h.original_end_tag.length > 0 ? offsetOf(h.original_end_tag.data) : page.size();
     std::optional<std::size_t> lastEnd;
+    const GumboNode *last = nullptr;
     std::optional<std::size_t> lastLineStartingElement;
     for (unsigned i = 0; i < h.children.length; ++i) {
         const auto *child = static_cast<const GumboNode *>(h.children.data[i]);
@@ -347,7 +350,11 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         const auto span = ownSpan(child);
         if (!span || span->first >= headEndTag)
             continue;
-        lastEnd = std::max(lastEnd.value_or(0), subtreeEnd(child));
+        const std::size_t end = subtreeEnd(child);
+        if (!lastEnd || end >= *lastEnd) {
+            lastEnd = end;
+            last = child;
+        }
         if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
             std::size_t lineStart = span->first;
             while (lineStart > base && isBlank(page[lineStart - 1]))
@@ -365,6 +372,11 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         return lineStart ? std::string(page.substr(start, at - start)) : std::string();
     };
 
+    if (last && last->type == GUMBO_NODE_ELEMENT && last->v.element.original_end_tag.length == 0 &&
+        last->v.element.children.length > 0) {
+        // What comes after its content would still be inside it, as a script's or a NOSCRIPT's text.
+        throw std::runtime_error("its head ends inside an element that has no end tag");
+    }
     if (lastEnd) {
         insertionPoint_ = *lastEnd;
         insertsAfterContent_ = true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,20 @@ class StoppingAtTheBody : public testing::TestWithParam<Row>
 {
 };
 
+// The head's findings, or the reason the page is refused.
+std::string describedReading(const std::string &page, bool wholePage)
+{
+    try {
+        return described(HtmlHead(page, wholePage));
+    } catch (const std::runtime_error &e) {
+        return std::string("refused: ") + e.what();
+    }
+}
+
 TEST_P(StoppingAtTheBody, GivesWhatTheWholePageGives)
 {
     const std::string &page = GetParam().page;
-    EXPECT_EQ(described(HtmlHead(page)), described(HtmlHead(page, true)));
+    EXPECT_EQ(describedReading(page, false), describedReading(page, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(

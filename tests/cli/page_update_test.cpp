@@ -190,6 +190,11 @@ const std::vector<Row> &headShapes()
          "<html><head>\n<title>x</title>\n</head></html>\n",
          {.title = "\xC3\xA9"},
          "<html><head>\n<TITLE>\xC3\xA9</TITLE>\n</head></html>\n"},
+        {"meta_inside_noscript_is_text_to_browsers",
+         "<head>\n<noscript><meta name=description content=old></noscript>\n</head>\n",
+         {.description = "new"},
+         "<head>\n<noscript><meta name=description content=old></noscript>\n"
+         "<META NAME=\"DESCRIPTION\" CONTENT=\"new\">\n</head>\n"},
         {"no_line_end_at_the_end",
          "<head>\n<title>T</title>",
          {.keywords = "k"},
@@ -257,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"nul_bytes", std::string("<html>\0</html>", 14), "NUL"},
         RefusedRow{"plain_text", "Just some notes.\n", "no HTML markup"},
         RefusedRow{"empty_file", "", "no HTML markup"},
+        RefusedRow{"head_ends_in_an_unclosed_noscript", "<html><head><noscript><link rel=x></head><body>",
+                   "no end tag"},
         RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"}),
     [](const testing::TestParamInfo<RefusedRow> &row) { return std::string(row.param.name); });
 
