@@ -64,6 +64,7 @@ Pages:
       --dry-run               with --update: print a unified diff of what would
                               change in each page, and write nothing
 
+Other:
   -h, --help                  print this help and exit
   -V, --version               print the version and exit
 
