@@ -22,6 +22,7 @@ import os, random, sys
 folder, low, high, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 rng = random.Random(1998)
 words = "bread rye sourdough crust crumb oven flour water salt starter proof knead bake loaf".split()
+paragraphs = ['<p>' + ' '.join(rng.choice(words) for _ in range(rng.randint(8, 30))) + '</p>\n' for _ in range(4096)]
 for i in range(count):
     size = rng.randint(low * 1024, high * 1024)
     head = ('<!DOCTYPE html>\n<html lang="en">\n<head>\n  <meta charset="utf-8">\n'
@@ -30,7 +31,7 @@ for i in range(count):
     body = []
     length = len(head)
     while length < size - 20:
-        line = '<p>' + ' '.join(rng.choice(words) for _ in range(rng.randint(8, 30))) + '</p>\n'
+        line = paragraphs[rng.randrange(len(paragraphs))]
         body.append(line)
         length += len(line)
     with open(os.path.join(folder, f'page{i:05d}.html'), 'w') as f:

@@ -71,6 +71,12 @@ AtomicFile::AtomicFile(std::string path, std::size_t sizeLimit)
 {
 }
 
+std::string AtomicFile::folder() const
+{
+    const std::size_t slash = target_.rfind('/');
+    return target_.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::string AtomicFile::read()
 {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path_.c_str(), nullptr),
@@ -136,7 +142,6 @@ void AtomicFile::replace(std::string_view bytes)
     const SignalsHeld held;
 
     const std::size_t slash = target_.rfind('/');
-    const std::string folder = target_.substr(0, slash == 0 ? 1 : slash);
     // Kept well inside the longest name a folder takes.
     const std::string name = target_.substr(slash + 1, 200);
     std::string temporary = target_.substr(0, slash + 1) + "." + name + ".brisklet-XXXXXX";
@@ -179,11 +184,14 @@ void AtomicFile::replace(std::string_view bytes)
     if (::rename(temporary.c_str(), target_.c_str()) != 0)
         fail("cannot put the new copy in its place", errno);
 
-    // Make the rename itself durable; the page is already new, so a failure here changes nothing.
+    isRead_ = false;
+}
+
+void AtomicFile::syncFolder(const std::string &folder)
+{
     const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
-    isRead_ = false;
 }
 
 } // namespace brisklet

@@ -38,6 +38,13 @@ public:
 
     /// The file that is read and replaced: the path with symbolic links resolved.
     const std::string &target() const { return target_; }
+    /// The folder that holds target().
+    std::string folder() const;
+
+    /// Flushes a folder's entries to disk, so that the renames in it outlast a crash. Without it a
+    /// crash can bring back the old page, never a broken one; one call per folder after all its
+    /// pages are replaced costs far less than one per page.
+    static void syncFolder(const std::string &folder);
 
 private:
     std::string path_;

@@ -15,6 +15,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -599,6 +600,7 @@ int updatePages(const Settings &settings)
         throw Failure{"--update: no field given, so there is nothing to write (see --help)"};
 
     bool allDone = true;
+    std::set<std::string> changedFolders;
     for (const std::string &page : settings.operands) {
         try {
             brisklet::AtomicFile file(page);
@@ -612,6 +614,7 @@ int updatePages(const Settings &settings)
                     return 2;
             } else if (update.changed()) {
                 file.replace(update.result());
+                changedFolders.insert(file.folder());
             }
         } catch (const brisklet::FileError &e) {
             writeError(quoted(page) + ": " + e.what());
@@ -624,6 +627,8 @@ int updatePages(const Settings &settings)
             allDone = false;
         }
     }
+    for (const std::string &folder : changedFolders)
+        brisklet::AtomicFile::syncFolder(folder);
     return allDone ? 0 : 2;
 }
 
