@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The --update row of `make bench`: brisklet-tags updating 10,000 pages of 5 to 50 KB, against the
 # same files read, written to a temporary file, flushed and renamed by a plain C loop (the
-# input-output floor). Then 10,000 pages of 10 to 100 KB, twice the bytes, to show the time growing
-# with the total size. Each run changes every page, so every page is written.
-# Usage: bench/update_vs_floor.sh BRISKLET_TAGS [PAGES]
+# input-output floor). Around it, half the pages and pages twice as large, to show how the time grows
+# with the number of pages and with the total size. Each run changes every page, so every page is
+# written. Usage: bench/update_vs_floor.sh BRISKLET_TAGS [PAGES]
 set -euo pipefail
 
 tags=$(realpath "$1")
@@ -15,9 +15,9 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/update_floor" "$here/update_floor.c"
 
 # Pages as a site generator writes them: a head of a few lines, then paragraphs up to the size.
-make_site() { # folder min_kb max_kb
+make_site() { # folder min_kb max_kb pages
     mkdir -p "$1"
-    python3 - "$1" "$2" "$3" "$pages" <<'PY'
+    python3 - "$1" "$2" "$3" "$4" <<'PY'
 import os, random, sys
 folder, low, high, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 rng = random.Random(1998)
@@ -63,14 +63,14 @@ best_of_three() { # site command...
 
 echo "brisklet-tags --update against the input-output floor (read, write a temporary file, fsync, rename), best of 3"
 printf '%-28s %10s %10s %10s %8s %12s\n' "pages" "MB" "floor s" "update s" "ratio" "update MB/s"
-for sizes in "5 50" "10 100"; do
-    read -r low high <<<"$sizes"
-    site="$work/site-$low-$high"
-    make_site "$site" "$low" "$high"
+for set in "$((pages / 2)) 5 50" "$pages 5 50" "$pages 10 100"; do
+    read -r count low high <<<"$set"
+    site="$work/site-$count-$low-$high"
+    make_site "$site" "$low" "$high" "$count"
     megabytes=$(du -sm --apparent-size "$site" | cut -f1)
     floor=$(best_of_three "$site" floor)
     update=$(best_of_three "$site" tags)
-    printf '%-28s %10s %10.2f %10.2f %8.2f %12.1f\n' "$pages of $low-$high KB" "$megabytes" "$floor" "$update" \
+    printf '%-28s %10s %10.2f %10.2f %8.2f %12.1f\n' "$count of $low-$high KB" "$megabytes" "$floor" "$update" \
         "$(echo "$update / $floor" | bc -l)" "$(echo "$megabytes / $update" | bc -l)"
     rm -rf "$site"
 done
