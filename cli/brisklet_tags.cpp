@@ -78,9 +78,13 @@ unless --ascii is given. A file holds the field's text; a byte-order mark at its
 start and one line break (LF or CR LF) at its very end are dropped. Standard
 input can feed one field only. Of each field only the first 64 KiB are read.
 
-In the elements, each line break becomes a blank, "<" in the title is written
-&lt; and a double quote in the others &quot;. A line longer than 255 characters
-has its text cut, never its closing part.
+In the elements, each line break becomes a blank and the control characters and
+noncharacters that HTML forbids are dropped. "<" in the title is written &lt;,
+a double quote in the others &quot;, and an "&" that does not start a complete
+character reference such as &copy; or &#169; is written &amp; unless a blank, a
+tab, "<", another "&" or the end follows it. A line longer than 255 characters
+has its text cut, never its closing part, a reference, or a character as a
+reader sees it (an accented letter, a flag, a joined emoji).
 
 A page keeps its line ends and its encoding: a page in UTF-8 or plain ASCII gets
 UTF-8 elements, one that declares another encoding gets numeric references, one

@@ -131,40 +131,17 @@ std::size_t lineNumberOf(std::string_view page, std::size_t at)
                    std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-std::string composedLine(HeadTag kind, const std::string &text)
+std::string composedLine(HeadTag kind, const std::string &text, bool asciiOnly)
 {
     TagFields fields;
     std::string *targets[] = {&fields.Title, &fields.Description, &fields.Keywords, &fields.RevisitAfter,
                               &fields.CopyrightText};
     *targets[static_cast<std::size_t>(kind)] = text;
-    const std::vector<std::string> lines = ComposeTags(fields);
+    const std::vector<std::string> lines = ComposeTags(fields, ComposeOptions{.asciiOnly = asciiOnly});
     return lines.empty() ? std::string() : lines.front();
 }
 
 } // namespace
-
-std::string WithNumericReferences(std::string_view line)
-{
-    std::string out;
-    out.reserve(line.size());
-    for (std::size_t i = 0; i < line.size();) {
-        char32_t cp = 0;
-        std::size_t length = utf8Sequence(line, i, cp);
-        if (length == 0) {
-            cp = 0xFFFD;
-            length = 1;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else {
-            out += "&#";
-            out += std::to_string(static_cast<std::uint32_t>(cp));
-            out += ';';
-        }
-        i += length;
-    }
-    return out;
-}
 
 PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences) : page_(page)
 {
@@ -198,9 +175,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
         if (!fields[k])
             continue;
         const auto kind = static_cast<HeadTag>(k);
-        std::string line = composedLine(kind, *fields[k]);
-        if (!utf8_)
-            line = WithNumericReferences(line);
+        std::string line = composedLine(kind, *fields[k], !utf8_);
 
         const std::vector<HtmlHead::Element> &found = head->elements(kind);
         const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });

@@ -67,7 +67,4 @@ private:
     bool utf8_ = true;
 };
 
-/// `line` (UTF-8) with each character outside ASCII written as a decimal character reference.
-std::string WithNumericReferences(std::string_view line);
-
 } // namespace brisklet

@@ -1,88 +1,17 @@
 #include "tag_composer.h"
 
+#include "html_references.h"
+#include "text_rules.h"
+#include "utf8.h"
+
+#include <utf8proc.h>
+
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace brisklet {
 namespace {
-
-constexpr char32_t ReplacementCharacter = 0xFFFD;
-
-// Reads one code point from the front of `in` and drops the bytes it used. An ill-formed sequence
-// gives U+FFFD and drops its maximal well-formed start (at least one byte), as Unicode recommends, so
-// every invalid byte run costs the reader exactly one character.
-char32_t takeCodePoint(std::string_view &in)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        in.remove_prefix(1);
-        return lead;
-    }
-
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F; // nothing past U+10FFFF
-    } else {
-        in.remove_prefix(1);
-        return ReplacementCharacter;
-    }
-
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char lo = i == 1 ? low : 0x80;
-        const unsigned char hi = i == 1 ? high : 0xBF;
-        if (i >= in.size() || byte(i) < lo || byte(i) > hi) {
-            in.remove_prefix(i);
-            return ReplacementCharacter;
-        }
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    in.remove_prefix(length);
-    return value;
-}
-
-void appendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The characters that end a line somewhere text can travel: a text area or a browser's source view
-// shows each of them as a line break, so none may stay inside a tag line.
-constexpr bool isLineTerminator(char32_t cp)
-{
-    return cp == '\r' || cp == '\n' || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
-}
 
 // All templates are ASCII, so their byte counts are their character counts.
 struct Template
@@ -93,43 +22,197 @@ struct Template
     std::string_view entity; // what stands for it instead
 };
 
-void appendLine(std::vector<std::string> &lines, const Template &tpl, std::string_view text)
+constexpr bool isAsciiDigit(char32_t c)
 {
-    if (text.empty())
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool isAsciiAlphanumeric(char32_t c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr int hexDigitValue(char32_t c)
+{
+    if (isAsciiDigit(c))
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A' + 10);
+    return -1;
+}
+
+// Whether an `&` before `next` reads as itself to every HTML parser, without a complaint. Before a
+// letter, a digit or `#` a reader takes it for the start of a reference; before other characters
+// today's rules read it as itself, but parsers built to earlier ones (html5lib among them) report
+// an error, so only these few neighbours are left alone (and the element's escaped character, which
+// is written as a reference and so starts with `&`).
+constexpr bool meansItself(char32_t next)
+{
+    return next == ' ' || next == '\t' || next == '<' || next == '&';
+}
+
+// Whether a numeric reference to `cp` reads back as `cp` without a parse error. HTML replaces 0,
+// surrogates and values past U+10FFFF, maps most C1 controls to windows-1252's characters, and flags
+// CR, the other controls that are not ASCII whitespace, and the noncharacters.
+constexpr bool isReferenceable(char32_t cp)
+{
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+    if (cp == '\t' || cp == '\n' || cp == '\f')
+        return true;
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
+        return false;
+    return !isForbiddenCharacter(cp);
+}
+
+// A complete character reference at the front of `text` (which starts with `&`): its length, all
+// ASCII, and the one or two characters it stands for.
+struct Reference
+{
+    std::size_t length;
+    char32_t first;
+    char32_t second;
+};
+
+std::optional<Reference> completeReference(std::u32string_view text)
+{
+    std::size_t i = 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        const std::size_t digits = i;
+        char32_t value = 0;
+        for (; i < text.size(); ++i) {
+            const int digit = hex ? hexDigitValue(text[i]) : isAsciiDigit(text[i]) ? int(text[i] - '0') : -1;
+            if (digit < 0)
+                break;
+            value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+        }
+        if (i == digits || i == text.size() || text[i] != ';' || !isReferenceable(value))
+            return std::nullopt;
+        return Reference{i + 1, value, 0};
+    }
+
+    while (i < text.size() && i <= LongestReferenceName && isAsciiAlphanumeric(text[i]))
+        ++i;
+    if (i == 1 || i == text.size() || text[i] != ';')
+        return std::nullopt;
+    std::array<char, LongestReferenceName> name;
+    for (std::size_t k = 1; k < i; ++k)
+        name[k - 1] = static_cast<char>(text[k]);
+    const NamedReference *named = findNamedReference(std::string_view(name.data(), i - 1));
+    if (!named)
+        return std::nullopt;
+    return Reference{i + 1, named->first, named->second};
+}
+
+// A piece of the written text that a cut keeps or drops whole: one character, or one reference.
+struct Piece
+{
+    std::size_t end;    // where it ends in the written text, in bytes
+    std::size_t cost;   // its characters as they stand in the page
+    bool startsCluster; // whether an extended grapheme cluster starts with it
+};
+
+void appendLine(std::vector<std::string> &lines, const Template &tpl, std::string_view field, bool asciiOnly)
+{
+    if (field.empty())
         return;
 
-    std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
-    std::string line;
-    line.reserve(tpl.prefix.size() + 4 * room + tpl.suffix.size());
-    line += tpl.prefix;
+    const std::u32string text = decodeUtf8(pageText(field));
+    std::string body;
+    body.reserve(field.size() + 16);
+    std::vector<Piece> pieces;
+    pieces.reserve(text.size());
 
-    while (!text.empty()) {
-        char32_t cp = takeCodePoint(text);
-        if (isLineTerminator(cp)) {
-            if (cp == '\r' && !text.empty() && text.front() == '\n')
-                text.remove_prefix(1);
-            cp = ' ';
+    // The clusters are those of the text a reader sees, so a reference joins its neighbours as the
+    // character it stands for does.
+    utf8proc_int32_t state = 0;
+    char32_t previous = 0;
+    const auto startsCluster = [&](char32_t first, char32_t second) {
+        // Between two ASCII characters a cluster always ends (the line breaks are gone by now), and
+        // after one the segmenter needs no memory; this keeps plain text quick.
+        if (first < 0x80 && previous < 0x80 && second == 0) {
+            state = 0;
+            previous = first;
+            return true;
         }
-        if (cp == tpl.escaped) {
-            if (tpl.entity.size() > room)
-                break;
-            line += tpl.entity;
-            room -= tpl.entity.size();
+        const bool starts =
+            pieces.empty() ||
+            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(first), &state);
+        previous = first;
+        if (second != 0) {
+            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(second), &state);
+            previous = second;
+        }
+        return starts;
+    };
+
+    // Pieces are written until a cluster starts past the bound; the cut below finds where to end.
+    const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = text[i];
+        const std::size_t start = body.size();
+        Reference meant{1, cp, 0};
+        if (cp == '&') {
+            if (const auto typed = completeReference(std::u32string_view(text).substr(i))) {
+                meant = *typed;
+                for (std::size_t k = 0; k < meant.length; ++k)
+                    body += static_cast<char>(text[i + k]);
+            } else if (i + 1 == text.size() || meansItself(text[i + 1]) || text[i + 1] == tpl.escaped) {
+                body += '&';
+            } else {
+                body += "&amp;";
+            }
+        } else if (cp == tpl.escaped) {
+            body += tpl.entity;
+        } else if (asciiOnly && cp >= 0x80) {
+            appendNumericReference(body, cp);
+        } else if (cp < 0x80) {
+            body += static_cast<char>(cp);
         } else {
-            if (room == 0)
-                break;
-            appendUtf8(line, cp);
-            --room;
+            appendUtf8(body, cp);
+        }
+        const std::size_t cost = cp >= 0x80 && !asciiOnly ? 1 : body.size() - start;
+        const bool starts = startsCluster(meant.first, meant.second);
+        if (starts && written > room)
+            break;
+        pieces.push_back({body.size(), cost, starts});
+        written += cost;
+        i += meant.length;
+    }
+
+    // Keep the longest run of whole clusters that fits.
+    std::size_t total = 0;
+    std::size_t kept = body.size();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        total += pieces[k].cost;
+        if (total > room) {
+            // Back to the start of the cluster this piece belongs to.
+            std::size_t first = k;
+            while (!pieces[first].startsCluster)
+                --first;
+            kept = first == 0 ? 0 : pieces[first - 1].end;
+            break;
         }
     }
 
+    std::string line;
+    line.reserve(tpl.prefix.size() + kept + tpl.suffix.size());
+    line += tpl.prefix;
+    line.append(body, 0, kept);
     line += tpl.suffix;
     lines.push_back(std::move(line));
 }
 
 } // namespace
 
-std::vector<std::string> ComposeTags(const TagFields &fields)
+std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options)
 {
     static constexpr Template title{"<TITLE>", "</TITLE>", U'<', "&lt;"};
     static constexpr auto meta = [](std::string_view prefix) {
@@ -144,11 +227,11 @@ std::vector<std::string> ComposeTags(const TagFields &fields)
 
     std::vector<std::string> lines;
     lines.reserve(5);
-    appendLine(lines, title, fields.Title);
-    appendLine(lines, metas[0], fields.Description);
-    appendLine(lines, metas[1], fields.Keywords);
-    appendLine(lines, metas[2], fields.RevisitAfter);
-    appendLine(lines, metas[3], fields.CopyrightText);
+    appendLine(lines, title, fields.Title, options.asciiOnly);
+    appendLine(lines, metas[0], fields.Description, options.asciiOnly);
+    appendLine(lines, metas[1], fields.Keywords, options.asciiOnly);
+    appendLine(lines, metas[2], fields.RevisitAfter, options.asciiOnly);
+    appendLine(lines, metas[3], fields.CopyrightText, options.asciiOnly);
     return lines;
 }
 

@@ -19,14 +19,35 @@ struct TagFields
 /// The longest tag line, in characters (Unicode code points).
 inline constexpr std::size_t MaxTagLineLength = 255;
 
+/// How ComposeTags writes its lines.
+struct ComposeOptions
+{
+    /// Write every character outside ASCII as a decimal numeric character reference (`&#232;`), so
+    /// that the lines mean the same in a page of any ASCII-based encoding. A reference counts its
+    /// full length against the bound and is never split.
+    bool asciiOnly = false;
+};
+
 /// Turns the fields into tag lines: one TITLE element and up to four META elements, in fixed order,
-/// leaving out each empty field. Each line is valid UTF-8 of at most MaxTagLineLength characters,
-/// with no line terminator, and always ends in its element's complete closing text: a field too long
-/// for the bound has its text cut, never the element. Inside the title `<` is written `&lt;`, inside
-/// a CONTENT attribute `"` is written `&quot;`. Each line terminator in a field (CR, LF, CR LF taken
-/// together, NEL U+0085, LINE SEPARATOR U+2028, PARAGRAPH SEPARATOR U+2029) becomes one blank, and an
-/// ill-formed UTF-8 sequence becomes one U+FFFD; both count as one character against the bound. An entity is
-/// never cut: when it does not fit whole, the text ends before it.
-std::vector<std::string> ComposeTags(const TagFields &fields);
+/// leaving out each empty field (empty means a length of zero). Each line is valid UTF-8 of at most
+/// MaxTagLineLength characters, with no line terminator, and always ends in its element's complete
+/// closing text: a field too long for the bound has its text cut, never the element.
+///
+/// Each field reads back in a browser as it was typed:
+/// - Every line break (CR, LF, CR LF taken together, VT, FF, NEL, U+2028, U+2029) becomes one blank;
+///   the characters HTML forbids (isForbiddenCharacter in text_rules.h) are dropped; an ill-formed UTF-8
+///   sequence becomes one U+FFFD.
+/// - Inside the title `<` is written `&lt;`, inside a CONTENT attribute `"` is written `&quot;`.
+/// - A complete character reference stays as typed: `&name;` with one of HTML's named references,
+///   or `&#N;` / `&#xH;` naming a character that HTML reads without a parse error (not 0, a
+///   surrogate, past U+10FFFF, a noncharacter, CR or another control other than tab, LF and FF).
+///   An `&` at the end of the text or before a blank, a tab, `<` or another `&` means itself to every
+///   HTML parser and stays; any other `&` is written `&amp;`, since a reader would take it for the
+///   start of a reference (or, for parsers that follow earlier HTML rules, complain about it).
+/// - The bound counts characters as they stand in the line, so a reference counts its full length.
+///   The cut falls at the end of an extended grapheme cluster (Unicode's text segmentation, with a
+///   reference taken as the character it stands for) and leaves a reference that does not fit out
+///   whole, with everything after it.
+std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options = {});
 
 } // namespace brisklet

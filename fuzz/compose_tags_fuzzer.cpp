@@ -1,12 +1,19 @@
 // Feeds arbitrary bytes to ComposeTags and checks every result against the rules its header promises,
 // with a model of those rules written apart from the composer. Any breach aborts, so libFuzzer keeps
-// the input that caused it.
+// the input that caused it. The model shares only data with the composer, HTML's table of named
+// references; for the grapheme clusters it asks ICU, a second Unicode library, where the composer
+// asks utf8proc. Every input is composed twice, as UTF-8 and with the ASCII-only option.
 //
 // The input is split into the five fields in order: a backslash followed by any other byte ends a
 // field, two backslashes stand for one, and whatever is left over after the fifth field is unused.
 
+#include "core/html_references.h"
 #include "core/tag_composer.h"
 
+#include <unicode/ubrk.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -100,33 +107,209 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
-bool isLineTerminator(std::string_view ch)
+// The value of one whole well-formed sequence.
+char32_t valueOf(std::string_view ch)
 {
-    return ch == "\r" || ch == "\n" || ch == "\xC2\x85" || ch == "\xE2\x80\xA8" || ch == "\xE2\x80\xA9";
+    static constexpr std::array<unsigned char, 5> leadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<unsigned char>(ch[0]) & leadMask[ch.size()];
+    for (std::size_t i = 1; i < ch.size(); ++i)
+        value = value << 6 | (static_cast<unsigned char>(ch[i]) & 0x3F);
+    return value;
 }
 
-// What the field's text should turn into before any cut, as pieces that a cut keeps or drops whole:
-// one character, or one entity. Each ill-formed start becomes U+FFFD and each line terminator a
-// blank, CR LF being one. The pieces view `text` or string literals.
-std::vector<std::string_view> expectedPieces(std::string_view text, const Element &element)
+bool isLineTerminator(char32_t c)
 {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(text.size());
+    static constexpr std::array<char32_t, 7> breaks{'\n', '\v', '\f', '\r', 0x85, 0x2028, 0x2029};
+    return std::find(breaks.begin(), breaks.end(), c) != breaks.end();
+}
+
+// What HTML forbids in a page, as ranges; the breaks above are not among them.
+bool isForbidden(char32_t c)
+{
+    struct Range
+    {
+        char32_t low, high;
+    };
+    static constexpr std::array<Range, 6> ranges{
+        {{0x00, 0x08}, {0x0E, 0x1F}, {0x7F, 0x84}, {0x86, 0x9F}, {0xFDD0, 0xFDEF}, {0xFFFE, 0xFFFF}}};
+    for (const Range &r : ranges)
+        if (c >= r.low && c <= r.high)
+            return true;
+    return c > 0xFFFF && (c % 0x10000 == 0xFFFE || c % 0x10000 == 0xFFFF);
+}
+
+// Numeric references that read back as what they name with no parse error from an HTML parser.
+bool namesAllowedCharacter(std::uint64_t n)
+{
+    if (n == 0 || n > 0x10FFFF || (n >= 0xD800 && n < 0xE000))
+        return false;
+    const auto c = static_cast<char32_t>(n);
+    if (c < 0x20)
+        return c == 9 || c == 10 || c == 12;
+    if (c >= 0x7F && c < 0xA0)
+        return false;
+    return !isForbidden(c);
+}
+
+// One piece that a cut keeps or drops whole: what the line shows, its length there in characters, and
+// what a reader takes it for.
+struct Piece
+{
+    std::string shown;
+    std::size_t cost;
+    std::u32string meant;
+};
+
+bool isAlnum(char32_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The length of the complete reference at the front of `s` (which starts with `&`), or 0, and what it
+// stands for.
+std::size_t referenceAt(std::u32string_view s, std::u32string &meant)
+{
+    std::size_t end = s.find(U';');
+    if (end == std::u32string_view::npos || end < 2)
+        return 0;
+    const std::u32string_view inner = s.substr(1, end - 1);
+    if (inner[0] == '#') {
+        const bool hex = inner.size() > 1 && (inner[1] == 'x' || inner[1] == 'X');
+        const std::u32string_view digits = inner.substr(hex ? 2 : 1);
+        if (digits.empty())
+            return 0;
+        std::uint64_t n = 0;
+        for (char32_t d : digits) {
+            int v = -1;
+            if (d >= '0' && d <= '9')
+                v = int(d - '0');
+            else if (hex && d >= 'a' && d <= 'f')
+                v = int(d - 'a') + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                v = int(d - 'A') + 10;
+            if (v < 0)
+                return 0;
+            n = std::min<std::uint64_t>(n * (hex ? 16 : 10) + unsigned(v), 0x110000);
+        }
+        if (!namesAllowedCharacter(n))
+            return 0;
+        meant = std::u32string(1, char32_t(n));
+        return end + 1;
+    }
+    std::string name;
+    for (char32_t c : inner) {
+        if (!isAlnum(c))
+            return 0;
+        name += char(c);
+    }
+    const brisklet::NamedReference *named = brisklet::findNamedReference(name);
+    if (!named)
+        return 0;
+    meant = std::u32string(1, named->first);
+    if (named->second)
+        meant += named->second;
+    return end + 1;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+        return;
+    }
+    const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    static constexpr std::array<unsigned char, 5> lead{0, 0, 0xC0, 0xE0, 0xF0};
+    out += char(lead[n] | (c >> (6 * (n - 1))));
+    for (int i = n - 2; i >= 0; --i)
+        out += char(0x80 | ((c >> (6 * i)) & 0x3F));
+}
+
+// What the field's text should turn into before any cut: each ill-formed start a U+FFFD, each line
+// terminator a blank (CR LF being one), each forbidden character gone; then the element's escape, the
+// references as typed, every other `&` escaped unless the end, a blank, a tab, `<`, `&` or the
+// element's escaped character follows, and in ASCII mode every other character as `&#N;`.
+std::vector<Piece> expectedPieces(std::string_view text, const Element &element, bool ascii)
+{
+    std::u32string chars;
     while (!text.empty()) {
         const Match m = matchSequence(text);
-        std::string_view ch = m.complete ? text.substr(0, m.length) : "\xEF\xBF\xBD";
+        char32_t c = m.complete ? valueOf(text.substr(0, m.length)) : 0xFFFD;
         text.remove_prefix(m.length);
-        if (isLineTerminator(ch)) {
-            if (ch == "\r" && !text.empty() && text.front() == '\n')
+        if (isLineTerminator(c)) {
+            if (c == '\r' && !text.empty() && text.front() == '\n')
                 text.remove_prefix(1);
-            ch = " ";
+            c = ' ';
         }
-        pieces.push_back(ch.size() == 1 && ch[0] == element.escaped ? element.entity : ch);
+        if (!isForbidden(c))
+            chars += c;
+    }
+
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < chars.size();) {
+        const char32_t c = chars[i];
+        Piece piece{{}, 1, std::u32string(1, c)};
+        std::size_t used = 1;
+        if (c == '&') {
+            if (const std::size_t n = referenceAt(std::u32string_view(chars).substr(i), piece.meant);
+                n != 0) {
+                for (std::size_t k = 0; k < n; ++k)
+                    piece.shown += char(chars[i + k]);
+                used = n;
+            } else if (i + 1 == chars.size() || chars[i + 1] == ' ' || chars[i + 1] == '\t' ||
+                       chars[i + 1] == '<' || chars[i + 1] == '&' ||
+                       chars[i + 1] == static_cast<unsigned char>(element.escaped)) {
+                piece.shown += '&';
+            } else {
+                piece.shown += "&amp;";
+            }
+            piece.cost = piece.shown.size();
+        } else if (c == static_cast<unsigned char>(element.escaped)) {
+            piece.shown += element.entity;
+            piece.cost = piece.shown.size();
+        } else if (ascii && c >= 0x80) {
+            piece.shown += "&#";
+            piece.shown += std::to_string(unsigned(c));
+            piece.shown += ';';
+            piece.cost = piece.shown.size();
+        } else {
+            appendUtf8(piece.shown, c);
+        }
+        pieces.push_back(std::move(piece));
+        i += used;
     }
     return pieces;
 }
 
-void checkLine(std::size_t field, std::string_view text, std::string_view line)
+// For each piece, whether ICU starts a grapheme cluster with it, reading the text a reader sees.
+std::vector<bool> clusterStarts(const std::vector<Piece> &pieces)
+{
+    std::u16string seen;
+    std::vector<std::int32_t> offsets;
+    for (const Piece &piece : pieces) {
+        offsets.push_back(std::int32_t(seen.size()));
+        for (char32_t c : piece.meant) {
+            if (c > 0xFFFF) {
+                seen += char16_t(U16_LEAD(c));
+                seen += char16_t(U16_TRAIL(c));
+            } else {
+                seen += char16_t(c);
+            }
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    static UBreakIterator *const iterator = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    if (U_FAILURE(status) || !iterator) {
+        std::fprintf(stderr, "ICU has no character break iterator\n");
+        std::abort();
+    }
+    ubrk_setText(iterator, seen.data(), std::int32_t(seen.size()), &status);
+    std::vector<bool> starts;
+    for (std::int32_t offset : offsets)
+        starts.push_back(ubrk_isBoundary(iterator, offset) != 0);
+    return starts;
+}
+
+void checkLine(std::size_t field, std::string_view text, std::string_view line, bool ascii)
 {
     const Element &element = Elements[field];
     if (!isValidUtf8(line))
@@ -134,8 +317,13 @@ void checkLine(std::size_t field, std::string_view text, std::string_view line)
     std::size_t length = 0;
     for (std::string_view rest = line; !rest.empty(); ++length) {
         const std::string_view ch = rest.substr(0, matchSequence(rest).length);
-        if (isLineTerminator(ch))
+        const char32_t c = valueOf(ch);
+        if (isLineTerminator(c))
             breach("a line terminator inside the line", field, line);
+        if (isForbidden(c))
+            breach("a character HTML forbids inside the line", field, line);
+        if (ascii && c >= 0x80)
+            breach("a character outside ASCII in an ASCII-only line", field, line);
         rest.remove_prefix(ch.size());
     }
     if (length > MaxTagLineLength)
@@ -150,23 +338,33 @@ void checkLine(std::size_t field, std::string_view text, std::string_view line)
     if (body.find(element.escaped) != std::string_view::npos)
         breach("an unescaped character that would end the element early", field, line);
 
-    // The body must be the longest run of whole pieces, from the start, that fits the bound.
+    // The body must be the longest run of whole clusters, from the start, that fits the bound.
+    const std::vector<Piece> pieces = expectedPieces(text, element, ascii);
+    const std::vector<bool> starts = clusterStarts(pieces);
     const std::size_t room = MaxTagLineLength - element.prefix.size() - element.suffix.size();
+    std::string expected;
     std::size_t used = 0;
-    for (std::string_view piece : expectedPieces(text, element)) {
-        const std::size_t cost = piece == element.entity ? piece.size() : 1;
-        if (body.empty()) {
-            if (used + cost <= room)
-                breach("the text was cut shorter than the bound needs", field, line);
-            return;
+    for (std::size_t k = 0; k < pieces.size();) {
+        std::size_t next = k + 1;
+        while (next < pieces.size() && !starts[next])
+            ++next;
+        std::size_t cost = 0;
+        std::string cluster;
+        for (std::size_t j = k; j < next; ++j) {
+            cost += pieces[j].cost;
+            cluster += pieces[j].shown;
         }
-        if (!body.starts_with(piece))
-            breach("the text differs from the field, or an entity or character was split", field, line);
-        body.remove_prefix(piece.size());
+        if (used + cost > room)
+            break;
         used += cost;
+        expected += cluster;
+        k = next;
     }
-    if (!body.empty())
-        breach("the line holds more than the field's text", field, line);
+    if (body != expected) {
+        if (expected.starts_with(body))
+            breach("the text was cut shorter than the bound needs", field, line);
+        breach("the text differs from the field, or a cluster or reference was split", field, line);
+    }
 }
 
 // Takes one field off the front of `input`, by the escaping rule at the top of this file.
@@ -199,18 +397,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         text = takeField(input);
 
     const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
-    const std::vector<std::string> lines = brisklet::ComposeTags(fields);
-
-    std::size_t next = 0;
-    for (std::size_t field = 0; field < texts.size(); ++field) {
-        if (texts[field].empty())
-            continue;
-        if (next == lines.size())
-            breach("a filled field gave no line, or the lines are out of order", field, "");
-        checkLine(field, texts[field], lines[next]);
-        ++next;
+    for (const bool ascii : {false, true}) {
+        const std::vector<std::string> lines = brisklet::ComposeTags(fields, {.asciiOnly = ascii});
+        std::size_t next = 0;
+        for (std::size_t field = 0; field < texts.size(); ++field) {
+            if (texts[field].empty())
+                continue;
+            if (next == lines.size())
+                breach("a filled field gave no line, or the lines are out of order", field, "");
+            checkLine(field, texts[field], lines[next], ascii);
+            ++next;
+        }
+        if (next != lines.size())
+            breach("more lines than filled fields", lines.size(), lines.back());
     }
-    if (next != lines.size())
-        breach("more lines than filled fields", lines.size(), lines.back());
     return 0;
 }

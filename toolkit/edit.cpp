@@ -1,33 +1,48 @@
 #include "edit.h"
 
 #include "characters.h"
+#include "core/text_rules.h"
 
 #include <QEvent>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 
 namespace {
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == QChar(0x0085) || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
-}
-
-QString foldLineBreaks(const QString &text)
+// What a page keeps of the arriving text, by the composer's rule: each line break (CR LF taken
+// together) as one blank, the characters HTML forbids dropped. The rule works on code points, so a
+// surrogate pair is read as one.
+QString pageText(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (isLineBreak(c)) {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = characterLength(text, i);
+        const char32_t c =
+            length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (brisklet::isLineBreak(c)) {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             out += u' ';
-        } else {
-            out += c;
+        } else if (!brisklet::isForbiddenCharacter(c)) {
+            out += QStringView(text).mid(i, length);
         }
+        i += length;
     }
     return out;
+}
+
+// The end of the longest start of `arrived`, at most `room` characters long, that ends a grapheme
+// cluster of `kept` + `arrived`: a cut never leaves part of what a person sees as one character.
+qsizetype graphemeCut(const QString &kept, const QString &arrived, int room)
+{
+    const qsizetype limit = leftCharacters(arrived, room).size();
+    if (limit == arrived.size())
+        return limit;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, kept + arrived);
+    finder.setPosition(kept.size() + limit);
+    const qsizetype end = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+    return std::max<qsizetype>(0, end - kept.size());
 }
 
 } // namespace
@@ -56,10 +71,10 @@ public:
 
         const QString kept = input.left(head);
         const QString after = input.mid(pos);
-        QString arrived = foldLineBreaks(input.mid(head, pos - head));
+        QString arrived = pageText(input.mid(head, pos - head));
         if (const int max = m_edit->m_maxCharacters; max > 0) {
             const int room = std::max(0, max - characterCount(kept) - characterCount(after));
-            arrived = leftCharacters(arrived, room);
+            arrived.truncate(graphemeCut(kept, arrived, room));
         }
         input = kept + arrived + after;
         pos = int(kept.size() + arrived.size());

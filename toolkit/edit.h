@@ -3,11 +3,12 @@
 #include <QLineEdit>
 
 /// The single-line edit. `MaxLength` counts characters (Unicode code points), not UTF-16 units, so an
-/// emoji counts once and a cut never leaves half of one; 0 means no limit. Whatever arrives (typing,
-/// a paste from the keyboard, the context menu or the middle button, a drop) has each line break turned
-/// into one blank, and whatever passes the limit is cut off the arriving text, never rejected whole.
-/// A line break is any of CR, LF, the pair CR LF, NEL (U+0085), and the line and paragraph
-/// separators (U+2028, U+2029).
+/// emoji counts once; 0 means no limit. Whatever arrives (typing, a paste from the keyboard, the
+/// context menu or the middle button, a drop) goes through the composer's text rules first: each line
+/// break (CR, LF, CR LF taken together, VT, FF, NEL, U+2028, U+2029) becomes one blank and the
+/// characters HTML forbids are dropped, so the limit counts what stays. Whatever passes the limit is
+/// cut off the arriving text, never rejected whole, at the end of a whole grapheme cluster: a cut
+/// never leaves part of a flag, an accented letter or a joined emoji.
 ///
 /// QLineEdit's own `maxLength`, which counts UTF-16 units, stays at Qt's default and is not this
 /// limit; a window description sets `MaxLength` as a dynamic property (`stdset="0"`), which reaches

@@ -1,5 +1,7 @@
 #include "text_area.h"
 
+#include "core/text_rules.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -27,9 +29,9 @@ QString withCrLf(QString text)
 QString withNewlines(QString text)
 {
     text.replace(CrLf, QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    for (QChar &c : text)
+        if (brisklet::isLineBreak(c.unicode()))
+            c = QLatin1Char('\n');
     return text;
 }
 // Whether a line break opportunity lies within a stretch of the text. Runs of letters and digits

@@ -3,9 +3,11 @@
 # Usage: tools/install-deps.sh run|test
 set -euo pipefail
 
-build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontconfig-dev fonts-liberation libgumbo-dev)
+build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontconfig-dev fonts-liberation
+       libutf8proc-dev libgumbo-dev)
 test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
-      dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev)
+      dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev libicu-dev
+      python3-html5lib)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;

@@ -321,9 +321,4 @@ TEST(PageUpdate, NothingToChangeGivesNoDiff)
     EXPECT_EQ(update.unifiedDiff("p", "p"), "");
 }
 
-TEST(NumericReferences, ReplaceEachCharacterOutsideAscii)
-{
-    EXPECT_EQ(brisklet::WithNumericReferences("a\xC3\xA9 \xF0\x9F\x98\x80 &amp;"), "a&#233; &#128512; &amp;");
-}
-
 } // namespace

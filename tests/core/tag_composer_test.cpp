@@ -1,4 +1,5 @@
 #include "core/tag_composer.h"
+#include "tests/support/grapheme_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,8 @@ const std::vector<Case> &cases()
         {"only_cr_lf_pairs_up", title("a" + Nel + "\n\r" + LineSep + "\nb"), {"<TITLE>a     b</TITLE>"}},
         {"line_separator_alone_is_filled", description(LineSep), {Desc + " " + End}},
         {"neighbours_of_separators_kept",
-         title("\xE2\x80\xA7\xE2\x80\xAA\xC2\x84\xC2\x86"),
-         {"<TITLE>\xE2\x80\xA7\xE2\x80\xAA\xC2\x84\xC2\x86</TITLE>"}},
+         title("\xE2\x80\xA7\xE2\x80\xAA"),
+         {"<TITLE>\xE2\x80\xA7\xE2\x80\xAA</TITLE>"}},
         {"lone_next_line_byte_is_invalid",
          title("a\x85"
                "b"),
@@ -122,6 +123,101 @@ const std::vector<Case> &cases()
          description(std::string(218, 'd') + "\"x"),
          {Desc + std::string(218, 'd') + End}},
 
+        // Ampersands: a complete reference stays as typed, any other `&` that a reader would take
+        // for the start of one is written `&amp;`.
+        {"ampersand_before_letters", title("Terms&notices"), {"<TITLE>Terms&amp;notices</TITLE>"}},
+        {"ampersand_in_a_name", title("AT&T"), {"<TITLE>AT&amp;T</TITLE>"}},
+        {"reference_name_without_semicolon", {"", "", "", "", "&copy 1998"}, {Copy + "&amp;copy 1998" + End}},
+        {"names_run_into_words", title("Cut&copy&paste"), {"<TITLE>Cut&amp;copy&amp;paste</TITLE>"}},
+        {"query_string",
+         description("page.php?id=1&lang=en&copy=2"),
+         {Desc + "page.php?id=1&amp;lang=en&amp;copy=2" + End}},
+        {"unknown_name", title("&foo;"), {"<TITLE>&amp;foo;</TITLE>"}},
+        {"names_are_case_sensitive", title("&Copy;&COPY;"), {"<TITLE>&amp;Copy;&COPY;</TITLE>"}},
+        {"name_longer_than_any",
+         title("&" + std::string(40, 'a') + ";"),
+         {"<TITLE>&amp;" + std::string(40, 'a') + ";</TITLE>"}},
+        {"complete_references_as_typed",
+         description("&amp; &eacute; &#169; &#x20AC; &#X20ac; &#0000169; &NotEqualTilde; &AMP;"),
+         {Desc + "&amp; &eacute; &#169; &#x20AC; &#X20ac; &#0000169; &NotEqualTilde; &AMP;" + End}},
+        {"reference_to_a_tab_or_newline_as_typed",
+         title("a&#9;b&#10;c&#xC;d&NewLine;"),
+         {"<TITLE>a&#9;b&#10;c&#xC;d&NewLine;</TITLE>"}},
+        {"numeric_reference_to_nul", title("&#0;"), {"<TITLE>&amp;#0;</TITLE>"}},
+        {"numeric_reference_to_a_surrogate", title("&#xD800;"), {"<TITLE>&amp;#xD800;</TITLE>"}},
+        {"numeric_reference_past_unicode",
+         title("&#x110000;&#1114112;&#99999999999999999999;"),
+         {"<TITLE>&amp;#x110000;&amp;#1114112;&amp;#99999999999999999999;</TITLE>"}},
+        {"largest_numeric_reference", title("&#x10FFFD;&#1114109;"), {"<TITLE>&#x10FFFD;&#1114109;</TITLE>"}},
+        {"numeric_references_to_controls",
+         description("&#1;&#13;&#x7F;&#128;&#150;&#x85;"),
+         {Desc + "&amp;#1;&amp;#13;&amp;#x7F;&amp;#128;&amp;#150;&amp;#x85;" + End}},
+        {"numeric_references_to_noncharacters",
+         title("&#xFDD0;&#xFFFE;&#x10FFFF;"),
+         {"<TITLE>&amp;#xFDD0;&amp;#xFFFE;&amp;#x10FFFF;</TITLE>"}},
+        {"numeric_references_without_digits_or_end",
+         title("&#; &#x; &#12 &#"),
+         {"<TITLE>&amp;#; &amp;#x; &amp;#12 &amp;#</TITLE>"}},
+        {"ampersand_before_blank_ampersand_or_end_as_typed",
+         {"a & b&\tc &&", "", "", "", "x &"},
+         {"<TITLE>a & b&\tc &&</TITLE>", Copy + "x &" + End}},
+        {"ampersand_before_punctuation",
+         title("&, &" + Eacute + " &> &\" &;"),
+         {"<TITLE>&amp;, &amp;" + Eacute + " &amp;> &amp;\" &amp;;</TITLE>"}},
+        {"ampersand_before_escaped_character", title("&<"), {"<TITLE>&&lt;</TITLE>"}},
+        {"ampersand_before_quote", description("&\"x"), {Desc + "&&quot;x" + End}},
+        {"reference_after_a_double_ampersand", title("&&copy;"), {"<TITLE>&&copy;</TITLE>"}},
+
+        // The cut leaves a reference out whole, and never splits what a person sees as one character.
+        {"numeric_reference_never_split",
+         description(std::string(215, 'd') + "&#8364; euro"),
+         {Desc + std::string(215, 'd') + End}},
+        {"hex_reference_never_split",
+         title(std::string(236, 'a') + "&#x20AC;"),
+         {"<TITLE>" + std::string(236, 'a') + "</TITLE>"}},
+        {"named_reference_never_split",
+         title(std::string(236, 'a') + "&copy;"),
+         {"<TITLE>" + std::string(236, 'a') + "</TITLE>"}},
+        {"named_reference_that_just_fits",
+         title(std::string(234, 'a') + "&copy;"),
+         {"<TITLE>" + std::string(234, 'a') + "&copy;</TITLE>"}},
+        {"escaped_ampersand_never_split",
+         title(std::string(237, 'a') + "&x"),
+         {"<TITLE>" + std::string(237, 'a') + "</TITLE>"}},
+        {"reference_to_a_combining_mark_stays_with_its_letter",
+         title(std::string(238, 'a') + "e&#769;"),
+         {"<TITLE>" + std::string(238, 'a') + "</TITLE>"}},
+        {"family_emoji_not_split_at_bound",
+         title(std::string(236, 'a') + "\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+         {"<TITLE>" + std::string(236, 'a') + "</TITLE>"}},
+
+        // Characters HTML forbids are dropped and take no room.
+        {"nul_dropped", title(std::string("a\0b", 3)), {"<TITLE>ab</TITLE>"}},
+        {"c0_controls_and_delete_dropped",
+         title("a\x01\x08\x0E\x1F\x7F"
+               "b\tc"),
+         {"<TITLE>ab\tc</TITLE>"}},
+        {"c1_neighbours_of_next_line_dropped",
+         title("a\xC2\x80\xC2\x84\xC2\x86\xC2\x9F"
+               "b"),
+         {"<TITLE>ab</TITLE>"}},
+        {"noncharacters_dropped",
+         title("a\xEF\xB7\x90\xEF\xB7\xAF\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF"
+               "b"),
+         {"<TITLE>ab</TITLE>"}},
+        {"only_forbidden_still_yields_a_line", description("\x01"), {Desc + End}},
+        {"forbidden_take_no_room_at_bound",
+         title(std::string(239, 'a') + "\x01\x02"
+                                       "b"),
+         {"<TITLE>" + std::string(239, 'a') + "b</TITLE>"}},
+        {"dropped_character_leaves_a_reference", title("&co\x01py;"), {"<TITLE>&copy;</TITLE>"}},
+
+        // Vertical tab and form feed are line breaks too.
+        {"vertical_tab_and_form_feed_fold", title("a\tb\fc\vd"), {"<TITLE>a\tb c d</TITLE>"}},
+        {"vertical_tab_counts_one_at_bound",
+         title(std::string(239, 'a') + "\v\fb"),
+         {"<TITLE>" + std::string(239, 'a') + " </TITLE>"}},
+
         // UTF-8: the bound counts characters, and a cut never splits one.
         {"accented_title_at_bound",
          title(repeat(Eacute, 241)),
@@ -140,7 +236,7 @@ const std::vector<Case> &cases()
         {"beyond_unicode_rejected",
          title("\xF4\x90\x80\x80"),
          {"<TITLE>" + repeat(Replacement, 4) + "</TITLE>"}},
-        {"largest_code_point_kept", title("\xF4\x8F\xBF\xBF"), {"<TITLE>\xF4\x8F\xBF\xBF</TITLE>"}},
+        {"largest_code_point_kept", title("\xF4\x8F\xBF\xBD"), {"<TITLE>\xF4\x8F\xBF\xBD</TITLE>"}},
         {"invalid_bytes_count_one_each_at_bound",
          title(std::string(239, 'a') + "\xFF\xFF"),
          {"<TITLE>" + std::string(239, 'a') + Replacement + "</TITLE>"}},
@@ -202,6 +298,45 @@ TEST(ComposeTags, LongQuotedTextStaysWithinBoundAndClosed)
         // The only quotes left are the element's own four.
         EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '"'), 4);
     }
+}
+
+// Every cut through a text of the shared table keeps the longest run of whole clusters that fits.
+TEST(ComposeTags, CutKeepsEveryGraphemeClusterWhole)
+{
+    for (const GraphemeCase &row : graphemeCases()) {
+        std::size_t total = 0;
+        for (std::string_view cluster : row.clusters)
+            total += codePoints(std::string(cluster));
+        for (std::size_t room = 0; room <= total; ++room) {
+            std::string kept;
+            std::size_t used = 0;
+            for (std::string_view cluster : row.clusters) {
+                used += codePoints(std::string(cluster));
+                if (used > room)
+                    break;
+                kept += cluster;
+            }
+            const std::string filler(brisklet::MaxTagLineLength - 15 - room, 'x');
+            EXPECT_EQ(ComposeTags(title(filler + std::string(row.text))),
+                      std::vector<std::string>{"<TITLE>" + filler + kept + "</TITLE>"})
+                << row.name << ", room for " << room;
+        }
+    }
+}
+
+TEST(ComposeTags, AsciiOnlyWritesReferencesCountedAsTheyStand)
+{
+    const brisklet::ComposeOptions ascii{.asciiOnly = true};
+    EXPECT_EQ(ComposeTags(title("Cr\xC3\xA8me br\xC3\xBBl" + Eacute + "e"), ascii),
+              std::vector<std::string>{"<TITLE>Cr&#232;me br&#251;l&#233;e</TITLE>"});
+    EXPECT_EQ(ComposeTags(description("a\"" + Grin), ascii),
+              std::vector<std::string>{Desc + "a&quot;&#128512;" + End});
+    // 234 + 6 fills the 240 of a title; one more character and the reference no longer fits whole.
+    EXPECT_EQ(ComposeTags(title(std::string(234, 'a') + Eacute), ascii),
+              std::vector<std::string>{"<TITLE>" + std::string(234, 'a') + "&#233;</TITLE>"});
+    EXPECT_EQ(ComposeTags(title(std::string(235, 'a') + Eacute), ascii),
+              std::vector<std::string>{"<TITLE>" + std::string(235, 'a') + "</TITLE>"});
+    EXPECT_EQ(ComposeTags(title("plain"), ascii), ComposeTags(title("plain")));
 }
 
 } // namespace

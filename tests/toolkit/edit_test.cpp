@@ -1,3 +1,4 @@
+#include "tests/support/grapheme_cases.h"
 #include "tests/support/test_main.h"
 #include "toolkit/edit.h"
 
@@ -8,6 +9,11 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString Grin = u"\U0001F600"_s; // two UTF-16 units, one character
+
+int characterCountOf(const QString &text)
+{
+    return int(text.toUcs4().size());
+}
 
 QString repeated(const QString &piece, int times)
 {
@@ -64,6 +70,29 @@ private Q_SLOTS:
             << QStringLiteral("") << 0 << 3 << repeated(Grin, 5) << repeated(Grin, 3) << 6;
         QTest::newRow("cut never halves an emoji")
             << QStringLiteral("a") << 1 << 2 << Grin + Grin << QStringLiteral("a") + Grin << 3;
+        QTest::newRow("vertical tab and form feed become blanks")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\tb\fc\vd") << QStringLiteral("a\tb c d")
+            << 7;
+        QTest::newRow("controls and delete dropped")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\u0001\u0008\u000E\u001F\u007Fb")
+            << QStringLiteral("ab") << 2;
+        QTest::newRow("nul dropped") << QStringLiteral("") << 0 << 50 << (u"a"_s + QChar(0) + u"b"_s)
+                                     << QStringLiteral("ab") << 2;
+        QTest::newRow("c1 controls dropped, next line folded")
+            << QStringLiteral("") << 0 << 50 << QStringLiteral("a\u0080\u0084\u0085\u0086\u009Fb")
+            << QStringLiteral("a b") << 3;
+        QTest::newRow("noncharacters dropped")
+            << QStringLiteral("") << 0 << 50 << (u"a\uFDD0\uFDEF\uFFFE\uFFFF"_s + u"\U0001FFFE\U0010FFFFb"_s)
+            << QStringLiteral("ab") << 2;
+        QTest::newRow("dropped characters take no room")
+            << QStringLiteral("") << 0 << 3 << QStringLiteral("a\u0001b\u0002c\u0003d")
+            << QStringLiteral("abc") << 3;
+        QTest::newRow("cut keeps a flag whole")
+            << QStringLiteral("a") << 1 << 2 << u"\U0001F1E9\U0001F1EA"_s << QStringLiteral("a") << 1;
+        QTest::newRow("cut keeps an accent with its letter")
+            << QStringLiteral("") << 0 << 3 << u"abe\u0301"_s << QStringLiteral("ab") << 2;
+        QTest::newRow("mark joining the text before the cursor")
+            << QStringLiteral("e") << 1 << 3 << u"\u0301\u0301x"_s << u"e\u0301\u0301"_s << 3;
         QTest::newRow("no limit") << QStringLiteral("") << 0 << 0 << QString(300, u'z') << QString(300, u'z')
                                   << 300;
     }
@@ -84,6 +113,41 @@ private Q_SLOTS:
         QTest::keySequence(&edit, QKeySequence::Paste);
         QCOMPARE(edit.text(), expected);
         QCOMPARE(edit.cursorPosition(), expectedCursor);
+    }
+
+    // Every cut through a text of the table shared with the composer keeps whole clusters, as many as fit.
+    void pasteCutKeepsGraphemeClustersWhole()
+    {
+        for (const GraphemeCase &row : graphemeCases()) {
+            QStringList clusters;
+            int total = 0;
+            for (std::string_view cluster : row.clusters) {
+                clusters << QString::fromUtf8(cluster.data(), qsizetype(cluster.size()));
+                total += characterCountOf(clusters.last());
+            }
+            for (int room = 0; room <= total; ++room) {
+                QString kept = QStringLiteral("x");
+                int used = 0;
+                for (const QString &cluster : std::as_const(clusters)) {
+                    used += characterCountOf(cluster);
+                    if (used > room)
+                        break;
+                    kept += cluster;
+                }
+                TEdit edit;
+                edit.setMaxCharacters(room + 1);
+                edit.setText(QStringLiteral("x"));
+                edit.setCursorPosition(1);
+                QGuiApplication::clipboard()->setText(
+                    QString::fromUtf8(row.text.data(), qsizetype(row.text.size())));
+                QTest::keySequence(&edit, QKeySequence::Paste);
+                QVERIFY2(edit.text() == kept,
+                         qPrintable(QStringLiteral("%1, room for %2: %3")
+                                        .arg(QString::fromUtf8(row.name.data(), qsizetype(row.name.size())))
+                                        .arg(room)
+                                        .arg(edit.text())));
+            }
+        }
     }
 
     // A window description writes `MaxLength` by name; Qt's own UTF-16 limit stays out of the way.

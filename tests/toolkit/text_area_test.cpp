@@ -134,6 +134,9 @@ private Q_SLOTS:
         QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
         QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\n\r\nb");
         QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("a\r\nb");
+        QTest::newRow("next line") << QStringLiteral("a\u0085b") << QStringLiteral("a\r\nb");
+        QTest::newRow("vertical tab and form feed")
+            << QStringLiteral("a\vb\fc") << QStringLiteral("a\r\nb\r\nc");
         QTest::newRow("no break") << QStringLiteral("abc") << QStringLiteral("abc");
     }
     void everyLineBreakIsStoredAsCrLf()

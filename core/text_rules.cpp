@@ -1,0 +1,91 @@
+#include "text_rules.h"
+
+#include "utf8.h"
+
+#include <utf8proc.h>
+
+namespace brisklet {
+namespace {
+
+// The one walk behind foldLineBreaks and pageText.
+std::string rewrite(std::string_view utf8, bool dropForbidden)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const char32_t cp = takeCodePoint(utf8);
+        if (isLineBreak(cp)) {
+            if (cp == '\r' && !utf8.empty() && utf8.front() == '\n')
+                utf8.remove_prefix(1);
+            out += ' ';
+        } else if (dropForbidden && isForbiddenCharacter(cp)) {
+            continue;
+        } else if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else {
+            appendUtf8(out, cp);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string foldLineBreaks(std::string_view utf8)
+{
+    return rewrite(utf8, false);
+}
+
+std::string pageText(std::string_view utf8)
+{
+    return rewrite(utf8, true);
+}
+
+std::string_view leftGraphemes(std::string_view utf8, std::size_t count)
+{
+    std::string_view rest = utf8;
+    std::size_t clusterEnd = 0; // bytes up to the last boundary seen
+    utf8proc_int32_t state = 0;
+    char32_t previous = 0;
+    for (std::size_t taken = 0; !rest.empty(); ++taken) {
+        const std::size_t at = utf8.size() - rest.size();
+        const char32_t cp = takeCodePoint(rest);
+        if (taken == 0 ||
+            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(cp), &state))
+            clusterEnd = at;
+        if (taken == count)
+            return utf8.substr(0, clusterEnd);
+        previous = cp;
+    }
+    return utf8;
+}
+
+void appendNumericReference(std::string &out, char32_t cp)
+{
+    char digits[8];
+    std::size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + cp % 10);
+        cp /= 10;
+    } while (cp != 0);
+    out += "&#";
+    while (n > 0)
+        out += digits[--n];
+    out += ';';
+}
+
+std::string asciiReferences(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const char32_t cp = takeCodePoint(utf8);
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else
+            appendNumericReference(out, cp);
+    }
+    return out;
+}
+
+} // namespace brisklet

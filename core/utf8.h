@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brisklet {
+
+/// What stands for an ill-formed UTF-8 sequence.
+inline constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+/// Reads one code point from the front of `in`, which must not be empty, and drops the bytes it used.
+/// Only well-formed UTF-8 decodes: no overlong forms, no surrogates, nothing past U+10FFFF. An
+/// ill-formed sequence gives ReplacementCharacter and drops its maximal well-formed start (at least
+/// one byte), as Unicode recommends, so every invalid byte run costs the reader exactly one character.
+char32_t takeCodePoint(std::string_view &in);
+
+/// Appends `cp`, a Unicode scalar value, in UTF-8.
+void appendUtf8(std::string &out, char32_t cp);
+
+/// `in` as code points, decoded by takeCodePoint.
+std::u32string decodeUtf8(std::string_view in);
+
+} // namespace brisklet
