@@ -372,8 +372,8 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         return lineStart ? std::string(page.substr(start, at - start)) : std::string();
     };
 
-    if (last && last->type == GUMBO_NODE_ELEMENT && last->v.element.original_end_tag.length == 0 &&
-        last->v.element.children.length > 0) {
+    if (last && (last->type == GUMBO_NODE_ELEMENT || last->type == GUMBO_NODE_TEMPLATE) &&
+        last->v.element.original_end_tag.length == 0 && last->v.element.children.length > 0) {
         // What comes after its content would still be inside it, as a script's or a NOSCRIPT's text.
         throw std::runtime_error("its head ends inside an element that has no end tag");
     }

@@ -253,9 +253,9 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
         edits_.push_back({at, 0, std::move(text)});
     }
 
-    // Insertions at an offset go after an edit that ends there.
+    // Edits never overlap; an insertion goes before an edit that starts at the same place.
     std::stable_sort(edits_.begin(), edits_.end(), [](const Edit &a, const Edit &b) {
-        return a.offset != b.offset ? a.offset < b.offset : a.length > b.length;
+        return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
     });
     for (std::size_t i = 1; i < edits_.size(); ++i) {
         if (edits_[i].offset < edits_[i - 1].offset + edits_[i - 1].length)

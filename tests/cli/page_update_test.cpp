@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"empty_file", "", "no HTML markup"},
         RefusedRow{"head_ends_in_an_unclosed_noscript", "<html><head><noscript><link rel=x></head><body>",
                    "no end tag"},
+        RefusedRow{"head_ends_in_an_unclosed_template", "<html><head><template><p>x", "no end tag"},
         RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"}),
     [](const testing::TestParamInfo<RefusedRow> &row) { return std::string(row.param.name); });
 
