@@ -157,6 +157,22 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// Whether a comment's source text has its closing, rather than running to the end of the page.
+bool isClosedComment(std::string_view text)
+{
+    if (!text.starts_with("<!--"))
+        return text.ends_with('>'); // a bogus comment ends at the first '>'
+    return text == "<!-->" || text == "<!--->" || (text.size() >= 7 && text.ends_with("-->")) ||
+           (text.size() >= 8 && text.ends_with("--!>"));
+}
+
+// Elements that have no content and no end tag, of those the parser keeps in a head.
+bool isVoid(GumboTag tag)
+{
+    return tag == GUMBO_TAG_META || tag == GUMBO_TAG_LINK || tag == GUMBO_TAG_BASE ||
+           tag == GUMBO_TAG_BASEFONT || tag == GUMBO_TAG_BGSOUND;
+}
+
 bool startsWithIgnoringCase(std::string_view text, std::string_view start)
 {
     return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
@@ -271,12 +287,13 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
     while (!stack.empty()) {
         const auto [node, inHead] = stack.back();
         stack.pop_back();
+        const bool isElement = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+        anyMarkup = anyMarkup || (isElement && node->v.element.original_tag.length > 0);
         if (node->type != GUMBO_NODE_ELEMENT)
             continue; // a template's contents are not the page's elements
         const GumboElement &e = node->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
             continue;
-        anyMarkup = anyMarkup || e.original_tag.length > 0;
         const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output->root && !head;
         if (isHead)
             head = node;
@@ -373,10 +390,15 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
     };
 
     if (last && (last->type == GUMBO_NODE_ELEMENT || last->type == GUMBO_NODE_TEMPLATE) &&
-        last->v.element.original_end_tag.length == 0 && last->v.element.children.length > 0) {
-        // What comes after its content would still be inside it, as a script's or a NOSCRIPT's text.
+        last->v.element.original_end_tag.length == 0 && !isVoid(last->v.element.tag)) {
+        // What comes after it would still be inside it, as a script's, a style's or a NOSCRIPT's
+        // text.
         throw std::runtime_error("its head ends inside an element that has no end tag");
     }
+    if (last && last->type == GUMBO_NODE_COMMENT &&
+        !isClosedComment(
+            std::string_view(last->v.text.original_text.data, last->v.text.original_text.length)))
+        throw std::runtime_error("its head ends inside a comment that is not closed");
     if (lastEnd) {
         insertionPoint_ = *lastEnd;
         insertsAfterContent_ = true;
@@ -398,6 +420,10 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
                 break;
             if (const auto span = ownSpan(node))
                 earliest = std::max(earliest, span->second);
+            if (node->type == GUMBO_NODE_COMMENT &&
+                !isClosedComment(
+                    std::string_view(node->v.text.original_text.data, node->v.text.original_text.length)))
+                throw std::runtime_error("a comment before its head is not closed");
         }
         for (unsigned i = 0; i < html.children.length; ++i) {
             const auto *node = static_cast<const GumboNode *>(html.children.data[i]);
@@ -405,6 +431,10 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
                 break;
             if (const auto span = ownSpan(node))
                 earliest = std::max(earliest, span->second);
+            if (node->type == GUMBO_NODE_COMMENT &&
+                !isClosedComment(
+                    std::string_view(node->v.text.original_text.data, node->v.text.original_text.length)))
+                throw std::runtime_error("a comment before its head is not closed");
         }
         if (insertionPoint_ < earliest || insertionPoint_ > page.size())
             throw std::runtime_error("the parser gives no safe place for the head's elements");

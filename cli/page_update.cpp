@@ -131,6 +131,24 @@ std::size_t lineNumberOf(std::string_view page, std::size_t at)
                    std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
+// The bytes that go when `element` is removed: an element alone on its line takes its line with it.
+std::pair<std::size_t, std::size_t> removalOf(std::string_view page, const HtmlHead::Element &element)
+{
+    const std::size_t lineStart = lineStartOf(page, element.begin);
+    const auto rest = blankRestOfLine(page, element.end);
+    if (!onlyBlanksBetween(page, lineStart, element.begin) || !rest)
+        return {element.begin, element.end};
+    std::size_t end = *rest;
+    if (page.substr(end).starts_with("\r\n"))
+        end += 2;
+    else if (end < page.size())
+        end += 1;
+    // The last line of a page that does not end in a line end: the line end before it goes.
+    if (end == page.size() && end == *rest && lineStart > 0)
+        return {lineStart - (page.substr(0, lineStart).ends_with("\r\n") ? 2 : 1), end};
+    return {lineStart, end};
+}
+
 std::string composedLine(HeadTag kind, const std::string &text, bool asciiOnly)
 {
     TagFields fields;
@@ -179,15 +197,22 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
 
         const std::vector<HtmlHead::Element> &found = head->elements(kind);
         const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
+        // An empty field takes every element of its kind out of the head, so that a second run finds
+        // none; otherwise the first is the one updated.
+        std::vector<HtmlHead::Element> toRemove;
         for (auto e = found.begin(); e != found.end(); ++e) {
             if (e == first)
                 continue;
             std::string message;
-            if (first != found.end())
+            if (line.empty() && e->inHead) {
+                message = "another " + std::string(KindNames[k]) + ", removed as well";
+                toRemove.push_back(*e);
+            } else if (first != found.end()) {
                 message = "another " + std::string(KindNames[k]) + ", left as it is; the one on line " +
                           std::to_string(lineNumberOf(page, first->begin)) + " is the one updated";
-            else
+            } else {
                 message = "a " + std::string(KindNames[k]) + " outside the head, left as it is";
+            }
             warnings_.push_back({lineNumberOf(page, e->begin), std::move(message)});
         }
 
@@ -201,23 +226,9 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
                               std::to_string(lineNumberOf(page, first->begin)) +
                               " has no end tag, so the rest of the page reads as its text");
         if (line.empty()) {
-            // An element alone on its line takes its line with it.
-            const std::size_t lineStart = lineStartOf(page, first->begin);
-            const auto rest = blankRestOfLine(page, first->end);
-            if (onlyBlanksBetween(page, lineStart, first->begin) && rest) {
-                std::size_t end = *rest;
-                if (page.substr(end).starts_with("\r\n"))
-                    end += 2;
-                else if (end < page.size())
-                    end += 1;
-                if (end == page.size() && end == *rest && lineStart > 0)
-                    removed.emplace_back(lineStart - (page.substr(0, lineStart).ends_with("\r\n") ? 2 : 1),
-                                         end);
-                else
-                    removed.emplace_back(lineStart, end);
-            } else {
-                removed.emplace_back(first->begin, first->end);
-            }
+            toRemove.insert(toRemove.begin(), *first);
+            for (const HtmlHead::Element &e : toRemove)
+                removed.push_back(removalOf(page, e));
         } else if (page.substr(first->begin, first->end - first->begin) != line) {
             edits_.push_back({first->begin, first->end - first->begin, std::move(line)});
         }

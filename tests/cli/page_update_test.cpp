@@ -195,6 +195,15 @@ const std::vector<Row> &headShapes()
          {.description = "new"},
          "<head>\n<noscript><meta name=description content=old></noscript>\n"
          "<META NAME=\"DESCRIPTION\" CONTENT=\"new\">\n</head>\n"},
+        {"empty_field_removes_every_element_of_its_kind_in_the_head",
+         "<head>\n<title>T</title>\n<meta name=keywords content=a>\n<meta name=keywords "
+         "content=b>\n</head>\n",
+         {.keywords = ""},
+         "<head>\n<title>T</title>\n</head>\n"},
+        {"closed_comment_ending_the_head",
+         "<head><title>T</title><!-- built --></head>",
+         {.keywords = "k"},
+         "<head><title>T</title><!-- built -->\n<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head>"},
         {"no_line_end_at_the_end",
          "<head>\n<title>T</title>",
          {.keywords = "k"},
@@ -265,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"head_ends_in_an_unclosed_noscript", "<html><head><noscript><link rel=x></head><body>",
                    "no end tag"},
         RefusedRow{"head_ends_in_an_unclosed_template", "<html><head><template><p>x", "no end tag"},
+        RefusedRow{"head_ends_in_an_unclosed_style", "<html><head><title>T</title><style>", "no end tag"},
+        RefusedRow{"head_ends_in_an_unclosed_comment", "<html><head><title>T</title><!-- <b>", "not closed"},
+        RefusedRow{"unclosed_comment_where_the_head_opens", "<!DOCTYPE html><!-- <p>x</p>", "not closed"},
         RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"}),
     [](const testing::TestParamInfo<RefusedRow> &row) { return std::string(row.param.name); });
 
