@@ -157,6 +157,20 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// "a TITLE", "an ... ": how a message names an element.
+std::string upperName(GumboTag tag)
+{
+    std::string name = gumbo_normalized_tagname(tag);
+    for (char &c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    }
+    return (std::string_view("AEIOU").find(name.empty() ? 'X' : name.front()) != std::string_view::npos
+                ? "an "
+                : "a ") +
+           name;
+}
+
 // Whether a comment's source text has its closing, rather than running to the end of the page.
 bool isClosedComment(std::string_view text)
 {
@@ -367,6 +381,12 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         const auto span = ownSpan(child);
         if (!span || span->first >= headEndTag)
             continue;
+        // An element left open (a parse error the parser mends) is what a browser that runs scripts
+        // may read differently, as with a NOSCRIPT; new elements near it are not safe.
+        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
+            child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
+            throw std::runtime_error("its head has " + upperName(child->v.element.tag) +
+                                     " element with no end tag, and new elements there would be unsafe");
         const std::size_t end = subtreeEnd(child);
         if (!lastEnd || end >= *lastEnd) {
             lastEnd = end;
@@ -389,12 +409,6 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         return lineStart ? std::string(page.substr(start, at - start)) : std::string();
     };
 
-    if (last && (last->type == GUMBO_NODE_ELEMENT || last->type == GUMBO_NODE_TEMPLATE) &&
-        last->v.element.original_end_tag.length == 0 && !isVoid(last->v.element.tag)) {
-        // What comes after it would still be inside it, as a script's, a style's or a NOSCRIPT's
-        // text.
-        throw std::runtime_error("its head ends inside an element that has no end tag");
-    }
     if (last && last->type == GUMBO_NODE_COMMENT &&
         !isClosedComment(
             std::string_view(last->v.text.original_text.data, last->v.text.original_text.length)))
