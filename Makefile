@@ -45,6 +45,7 @@ bench: deps-test build
 	$(BUILD)/bench/brisklet_startup_bench
 	$(BUILD)/bench/brisklet_text_area_bench
 	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
+	bench/cli_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/cli/print_line $(BUILD)/bench/cli/spawn_timer
 	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.

@@ -4,6 +4,7 @@
 #include "cli/page_update.h"
 #include "core/input_limits.h"
 #include "core/tag_composer.h"
+#include "core/utf8.h"
 
 #include <getopt.h>
 
@@ -69,14 +70,16 @@ Other:
   -h, --help                  print this help and exit
   -V, --version               print the version and exit
 
-A value can follow its option as the next argument or as --OPTION=VALUE (-tVALUE
-for a short one), and a long option can be shortened while it stays unambiguous
-(--desc). When a field is given more than once, the last one counts.
+A value can follow its option as the next argument or as --OPTION=VALUE
+(-tVALUE for a short one), and a long option can be shortened while it stays
+unambiguous (--desc). When a field is given more than once, the last one
+counts.
 
-All text is UTF-8, and so are the elements: the page needs <meta charset="utf-8">
-unless --ascii is given. A file holds the field's text; a byte-order mark at its
-start and one line break (LF or CR LF) at its very end are dropped. Standard
-input can feed one field only. Of each field only the first 64 KiB are read.
+All text is UTF-8, and so are the elements: the page needs
+<meta charset="utf-8"> unless --ascii is given. A file holds the field's text;
+a byte-order mark at its start and one line break (LF or CR LF) at its very end
+are dropped. Standard input can feed one field only. Of each field only the
+first 64 KiB are read; the rest is ignored.
 
 In the elements, each line break becomes a blank and the control characters and
 noncharacters that HTML forbids are dropped. "<" in the title is written &lt;,
@@ -142,35 +145,16 @@ struct Failure
     std::string message;
 };
 
-// The length of the well-formed UTF-8 sequence at the front of `text`, or 0 when it starts with an
-// ill-formed one. Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
+// The length of the well-formed UTF-8 sequence at the front of `text`, which must not be empty, or 0
+// when it starts with an ill-formed one.
 std::size_t sequenceLength(std::string_view text)
 {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = at(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    std::string_view rest = text;
+    const char32_t cp = brisklet::takeCodePoint(rest);
+    const std::size_t length = text.size() - rest.size();
+    // The decoder's stand-in for an ill-formed sequence is also a character of its own.
+    if (cp == brisklet::ReplacementCharacter && text.substr(0, length) != "\xEF\xBF\xBD")
         return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char lo = k == 1 ? low : 0x80;
-        const unsigned char hi = k == 1 ? high : 0xBF;
-        if (k >= text.size() || at(k) < lo || at(k) > hi)
-            return 0;
-    }
     return length;
 }
 
@@ -461,50 +445,6 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
     return text;
 }
 
-// What the input window's edit would hold after a paste of `text` (valid UTF-8): each line break as
-// one blank, then no more than `limit` characters.
-std::string asInputWindowHolds(std::string_view text, std::size_t limit)
-{
-    std::string out;
-    std::size_t count = 0;
-    while (!text.empty() && count < limit) {
-        const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string_view ch = text.substr(0, length);
-        text.remove_prefix(length);
-        if (ch == "\r" || ch == "\n" || ch == "\xC2\x85" || ch == "\xE2\x80\xA8" || ch == "\xE2\x80\xA9") {
-            if (ch == "\r" && text.starts_with('\n'))
-                text.remove_prefix(1);
-            out += ' ';
-        } else {
-            out += ch;
-        }
-        ++count;
-    }
-    return out;
-}
-
-// Writes each character outside ASCII in `line` (valid UTF-8) as a decimal character reference.
-std::string asAscii(std::string_view line)
-{
-    std::string out;
-    while (!line.empty()) {
-        const auto lead = static_cast<unsigned char>(line.front());
-        if (lead < 0x80) {
-            out += line.front();
-            line.remove_prefix(1);
-            continue;
-        }
-        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t cp = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(line[k]) & 0x3F);
-        line.remove_prefix(length);
-        out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ';';
-    }
-    return out;
-}
-
 // The text of each field given, read and checked; a field not given stays empty.
 std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &settings)
 {
@@ -518,7 +458,7 @@ std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &s
         try {
             texts[f] = fieldText(source, standardInputUsed, standardInputReader);
             if (settings.inputLimits)
-                texts[f] = asInputWindowHolds(*texts[f], brisklet::InputLimits[f]);
+                texts[f] = brisklet::inputWindowText(*texts[f], brisklet::InputLimits[f]);
         } catch (const std::bad_alloc &) {
             const std::string what = !source.isFile        ? "the text"
                                      : source.value == "-" ? "standard input"
@@ -539,8 +479,8 @@ std::string composeOutput(const Settings &settings)
     try {
         const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
         std::string out;
-        for (const std::string &line : brisklet::ComposeTags(fields)) {
-            out += settings.ascii ? asAscii(line) : line;
+        for (const std::string &line : brisklet::ComposeTags(fields, {.asciiOnly = settings.ascii})) {
+            out += line;
             out += settings.crlf ? "\r\n" : "\n";
         }
         return out;

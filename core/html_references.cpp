@@ -5,2145 +5,4299 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace brisklet {
 namespace {
 
-constexpr std::array<NamedReference, 2125> References{{
-    {"AElig", 0xC6, 0},
-    {"AMP", 0x26, 0},
-    {"Aacute", 0xC1, 0},
-    {"Abreve", 0x102, 0},
-    {"Acirc", 0xC2, 0},
-    {"Acy", 0x410, 0},
-    {"Afr", 0x1D504, 0},
-    {"Agrave", 0xC0, 0},
-    {"Alpha", 0x391, 0},
-    {"Amacr", 0x100, 0},
-    {"And", 0x2A53, 0},
-    {"Aogon", 0x104, 0},
-    {"Aopf", 0x1D538, 0},
-    {"ApplyFunction", 0x2061, 0},
-    {"Aring", 0xC5, 0},
-    {"Ascr", 0x1D49C, 0},
-    {"Assign", 0x2254, 0},
-    {"Atilde", 0xC3, 0},
-    {"Auml", 0xC4, 0},
-    {"Backslash", 0x2216, 0},
-    {"Barv", 0x2AE7, 0},
-    {"Barwed", 0x2306, 0},
-    {"Bcy", 0x411, 0},
-    {"Because", 0x2235, 0},
-    {"Bernoullis", 0x212C, 0},
-    {"Beta", 0x392, 0},
-    {"Bfr", 0x1D505, 0},
-    {"Bopf", 0x1D539, 0},
-    {"Breve", 0x2D8, 0},
-    {"Bscr", 0x212C, 0},
-    {"Bumpeq", 0x224E, 0},
-    {"CHcy", 0x427, 0},
-    {"COPY", 0xA9, 0},
-    {"Cacute", 0x106, 0},
-    {"Cap", 0x22D2, 0},
-    {"CapitalDifferentialD", 0x2145, 0},
-    {"Cayleys", 0x212D, 0},
-    {"Ccaron", 0x10C, 0},
-    {"Ccedil", 0xC7, 0},
-    {"Ccirc", 0x108, 0},
-    {"Cconint", 0x2230, 0},
-    {"Cdot", 0x10A, 0},
-    {"Cedilla", 0xB8, 0},
-    {"CenterDot", 0xB7, 0},
-    {"Cfr", 0x212D, 0},
-    {"Chi", 0x3A7, 0},
-    {"CircleDot", 0x2299, 0},
-    {"CircleMinus", 0x2296, 0},
-    {"CirclePlus", 0x2295, 0},
-    {"CircleTimes", 0x2297, 0},
-    {"ClockwiseContourIntegral", 0x2232, 0},
-    {"CloseCurlyDoubleQuote", 0x201D, 0},
-    {"CloseCurlyQuote", 0x2019, 0},
-    {"Colon", 0x2237, 0},
-    {"Colone", 0x2A74, 0},
-    {"Congruent", 0x2261, 0},
-    {"Conint", 0x222F, 0},
-    {"ContourIntegral", 0x222E, 0},
-    {"Copf", 0x2102, 0},
-    {"Coproduct", 0x2210, 0},
-    {"CounterClockwiseContourIntegral", 0x2233, 0},
-    {"Cross", 0x2A2F, 0},
-    {"Cscr", 0x1D49E, 0},
-    {"Cup", 0x22D3, 0},
-    {"CupCap", 0x224D, 0},
-    {"DD", 0x2145, 0},
-    {"DDotrahd", 0x2911, 0},
-    {"DJcy", 0x402, 0},
-    {"DScy", 0x405, 0},
-    {"DZcy", 0x40F, 0},
-    {"Dagger", 0x2021, 0},
-    {"Darr", 0x21A1, 0},
-    {"Dashv", 0x2AE4, 0},
-    {"Dcaron", 0x10E, 0},
-    {"Dcy", 0x414, 0},
-    {"Del", 0x2207, 0},
-    {"Delta", 0x394, 0},
-    {"Dfr", 0x1D507, 0},
-    {"DiacriticalAcute", 0xB4, 0},
-    {"DiacriticalDot", 0x2D9, 0},
-    {"DiacriticalDoubleAcute", 0x2DD, 0},
-    {"DiacriticalGrave", 0x60, 0},
-    {"DiacriticalTilde", 0x2DC, 0},
-    {"Diamond", 0x22C4, 0},
-    {"DifferentialD", 0x2146, 0},
-    {"Dopf", 0x1D53B, 0},
-    {"Dot", 0xA8, 0},
-    {"DotDot", 0x20DC, 0},
-    {"DotEqual", 0x2250, 0},
-    {"DoubleContourIntegral", 0x222F, 0},
-    {"DoubleDot", 0xA8, 0},
-    {"DoubleDownArrow", 0x21D3, 0},
-    {"DoubleLeftArrow", 0x21D0, 0},
-    {"DoubleLeftRightArrow", 0x21D4, 0},
-    {"DoubleLeftTee", 0x2AE4, 0},
-    {"DoubleLongLeftArrow", 0x27F8, 0},
-    {"DoubleLongLeftRightArrow", 0x27FA, 0},
-    {"DoubleLongRightArrow", 0x27F9, 0},
-    {"DoubleRightArrow", 0x21D2, 0},
-    {"DoubleRightTee", 0x22A8, 0},
-    {"DoubleUpArrow", 0x21D1, 0},
-    {"DoubleUpDownArrow", 0x21D5, 0},
-    {"DoubleVerticalBar", 0x2225, 0},
-    {"DownArrow", 0x2193, 0},
-    {"DownArrowBar", 0x2913, 0},
-    {"DownArrowUpArrow", 0x21F5, 0},
-    {"DownBreve", 0x311, 0},
-    {"DownLeftRightVector", 0x2950, 0},
-    {"DownLeftTeeVector", 0x295E, 0},
-    {"DownLeftVector", 0x21BD, 0},
-    {"DownLeftVectorBar", 0x2956, 0},
-    {"DownRightTeeVector", 0x295F, 0},
-    {"DownRightVector", 0x21C1, 0},
-    {"DownRightVectorBar", 0x2957, 0},
-    {"DownTee", 0x22A4, 0},
-    {"DownTeeArrow", 0x21A7, 0},
-    {"Downarrow", 0x21D3, 0},
-    {"Dscr", 0x1D49F, 0},
-    {"Dstrok", 0x110, 0},
-    {"ENG", 0x14A, 0},
-    {"ETH", 0xD0, 0},
-    {"Eacute", 0xC9, 0},
-    {"Ecaron", 0x11A, 0},
-    {"Ecirc", 0xCA, 0},
-    {"Ecy", 0x42D, 0},
-    {"Edot", 0x116, 0},
-    {"Efr", 0x1D508, 0},
-    {"Egrave", 0xC8, 0},
-    {"Element", 0x2208, 0},
-    {"Emacr", 0x112, 0},
-    {"EmptySmallSquare", 0x25FB, 0},
-    {"EmptyVerySmallSquare", 0x25AB, 0},
-    {"Eogon", 0x118, 0},
-    {"Eopf", 0x1D53C, 0},
-    {"Epsilon", 0x395, 0},
-    {"Equal", 0x2A75, 0},
-    {"EqualTilde", 0x2242, 0},
-    {"Equilibrium", 0x21CC, 0},
-    {"Escr", 0x2130, 0},
-    {"Esim", 0x2A73, 0},
-    {"Eta", 0x397, 0},
-    {"Euml", 0xCB, 0},
-    {"Exists", 0x2203, 0},
-    {"ExponentialE", 0x2147, 0},
-    {"Fcy", 0x424, 0},
-    {"Ffr", 0x1D509, 0},
-    {"FilledSmallSquare", 0x25FC, 0},
-    {"FilledVerySmallSquare", 0x25AA, 0},
-    {"Fopf", 0x1D53D, 0},
-    {"ForAll", 0x2200, 0},
-    {"Fouriertrf", 0x2131, 0},
-    {"Fscr", 0x2131, 0},
-    {"GJcy", 0x403, 0},
-    {"GT", 0x3E, 0},
-    {"Gamma", 0x393, 0},
-    {"Gammad", 0x3DC, 0},
-    {"Gbreve", 0x11E, 0},
-    {"Gcedil", 0x122, 0},
-    {"Gcirc", 0x11C, 0},
-    {"Gcy", 0x413, 0},
-    {"Gdot", 0x120, 0},
-    {"Gfr", 0x1D50A, 0},
-    {"Gg", 0x22D9, 0},
-    {"Gopf", 0x1D53E, 0},
-    {"GreaterEqual", 0x2265, 0},
-    {"GreaterEqualLess", 0x22DB, 0},
-    {"GreaterFullEqual", 0x2267, 0},
-    {"GreaterGreater", 0x2AA2, 0},
-    {"GreaterLess", 0x2277, 0},
-    {"GreaterSlantEqual", 0x2A7E, 0},
-    {"GreaterTilde", 0x2273, 0},
-    {"Gscr", 0x1D4A2, 0},
-    {"Gt", 0x226B, 0},
-    {"HARDcy", 0x42A, 0},
-    {"Hacek", 0x2C7, 0},
-    {"Hat", 0x5E, 0},
-    {"Hcirc", 0x124, 0},
-    {"Hfr", 0x210C, 0},
-    {"HilbertSpace", 0x210B, 0},
-    {"Hopf", 0x210D, 0},
-    {"HorizontalLine", 0x2500, 0},
-    {"Hscr", 0x210B, 0},
-    {"Hstrok", 0x126, 0},
-    {"HumpDownHump", 0x224E, 0},
-    {"HumpEqual", 0x224F, 0},
-    {"IEcy", 0x415, 0},
-    {"IJlig", 0x132, 0},
-    {"IOcy", 0x401, 0},
-    {"Iacute", 0xCD, 0},
-    {"Icirc", 0xCE, 0},
-    {"Icy", 0x418, 0},
-    {"Idot", 0x130, 0},
-    {"Ifr", 0x2111, 0},
-    {"Igrave", 0xCC, 0},
-    {"Im", 0x2111, 0},
-    {"Imacr", 0x12A, 0},
-    {"ImaginaryI", 0x2148, 0},
-    {"Implies", 0x21D2, 0},
-    {"Int", 0x222C, 0},
-    {"Integral", 0x222B, 0},
-    {"Intersection", 0x22C2, 0},
-    {"InvisibleComma", 0x2063, 0},
-    {"InvisibleTimes", 0x2062, 0},
-    {"Iogon", 0x12E, 0},
-    {"Iopf", 0x1D540, 0},
-    {"Iota", 0x399, 0},
-    {"Iscr", 0x2110, 0},
-    {"Itilde", 0x128, 0},
-    {"Iukcy", 0x406, 0},
-    {"Iuml", 0xCF, 0},
-    {"Jcirc", 0x134, 0},
-    {"Jcy", 0x419, 0},
-    {"Jfr", 0x1D50D, 0},
-    {"Jopf", 0x1D541, 0},
-    {"Jscr", 0x1D4A5, 0},
-    {"Jsercy", 0x408, 0},
-    {"Jukcy", 0x404, 0},
-    {"KHcy", 0x425, 0},
-    {"KJcy", 0x40C, 0},
-    {"Kappa", 0x39A, 0},
-    {"Kcedil", 0x136, 0},
-    {"Kcy", 0x41A, 0},
-    {"Kfr", 0x1D50E, 0},
-    {"Kopf", 0x1D542, 0},
-    {"Kscr", 0x1D4A6, 0},
-    {"LJcy", 0x409, 0},
-    {"LT", 0x3C, 0},
-    {"Lacute", 0x139, 0},
-    {"Lambda", 0x39B, 0},
-    {"Lang", 0x27EA, 0},
-    {"Laplacetrf", 0x2112, 0},
-    {"Larr", 0x219E, 0},
-    {"Lcaron", 0x13D, 0},
-    {"Lcedil", 0x13B, 0},
-    {"Lcy", 0x41B, 0},
-    {"LeftAngleBracket", 0x27E8, 0},
-    {"LeftArrow", 0x2190, 0},
-    {"LeftArrowBar", 0x21E4, 0},
-    {"LeftArrowRightArrow", 0x21C6, 0},
-    {"LeftCeiling", 0x2308, 0},
-    {"LeftDoubleBracket", 0x27E6, 0},
-    {"LeftDownTeeVector", 0x2961, 0},
-    {"LeftDownVector", 0x21C3, 0},
-    {"LeftDownVectorBar", 0x2959, 0},
-    {"LeftFloor", 0x230A, 0},
-    {"LeftRightArrow", 0x2194, 0},
-    {"LeftRightVector", 0x294E, 0},
-    {"LeftTee", 0x22A3, 0},
-    {"LeftTeeArrow", 0x21A4, 0},
-    {"LeftTeeVector", 0x295A, 0},
-    {"LeftTriangle", 0x22B2, 0},
-    {"LeftTriangleBar", 0x29CF, 0},
-    {"LeftTriangleEqual", 0x22B4, 0},
-    {"LeftUpDownVector", 0x2951, 0},
-    {"LeftUpTeeVector", 0x2960, 0},
-    {"LeftUpVector", 0x21BF, 0},
-    {"LeftUpVectorBar", 0x2958, 0},
-    {"LeftVector", 0x21BC, 0},
-    {"LeftVectorBar", 0x2952, 0},
-    {"Leftarrow", 0x21D0, 0},
-    {"Leftrightarrow", 0x21D4, 0},
-    {"LessEqualGreater", 0x22DA, 0},
-    {"LessFullEqual", 0x2266, 0},
-    {"LessGreater", 0x2276, 0},
-    {"LessLess", 0x2AA1, 0},
-    {"LessSlantEqual", 0x2A7D, 0},
-    {"LessTilde", 0x2272, 0},
-    {"Lfr", 0x1D50F, 0},
-    {"Ll", 0x22D8, 0},
-    {"Lleftarrow", 0x21DA, 0},
-    {"Lmidot", 0x13F, 0},
-    {"LongLeftArrow", 0x27F5, 0},
-    {"LongLeftRightArrow", 0x27F7, 0},
-    {"LongRightArrow", 0x27F6, 0},
-    {"Longleftarrow", 0x27F8, 0},
-    {"Longleftrightarrow", 0x27FA, 0},
-    {"Longrightarrow", 0x27F9, 0},
-    {"Lopf", 0x1D543, 0},
-    {"LowerLeftArrow", 0x2199, 0},
-    {"LowerRightArrow", 0x2198, 0},
-    {"Lscr", 0x2112, 0},
-    {"Lsh", 0x21B0, 0},
-    {"Lstrok", 0x141, 0},
-    {"Lt", 0x226A, 0},
-    {"Map", 0x2905, 0},
-    {"Mcy", 0x41C, 0},
-    {"MediumSpace", 0x205F, 0},
-    {"Mellintrf", 0x2133, 0},
-    {"Mfr", 0x1D510, 0},
-    {"MinusPlus", 0x2213, 0},
-    {"Mopf", 0x1D544, 0},
-    {"Mscr", 0x2133, 0},
-    {"Mu", 0x39C, 0},
-    {"NJcy", 0x40A, 0},
-    {"Nacute", 0x143, 0},
-    {"Ncaron", 0x147, 0},
-    {"Ncedil", 0x145, 0},
-    {"Ncy", 0x41D, 0},
-    {"NegativeMediumSpace", 0x200B, 0},
-    {"NegativeThickSpace", 0x200B, 0},
-    {"NegativeThinSpace", 0x200B, 0},
-    {"NegativeVeryThinSpace", 0x200B, 0},
-    {"NestedGreaterGreater", 0x226B, 0},
-    {"NestedLessLess", 0x226A, 0},
-    {"NewLine", 0xA, 0},
-    {"Nfr", 0x1D511, 0},
-    {"NoBreak", 0x2060, 0},
-    {"NonBreakingSpace", 0xA0, 0},
-    {"Nopf", 0x2115, 0},
-    {"Not", 0x2AEC, 0},
-    {"NotCongruent", 0x2262, 0},
-    {"NotCupCap", 0x226D, 0},
-    {"NotDoubleVerticalBar", 0x2226, 0},
-    {"NotElement", 0x2209, 0},
-    {"NotEqual", 0x2260, 0},
-    {"NotEqualTilde", 0x2242, 0x338},
-    {"NotExists", 0x2204, 0},
-    {"NotGreater", 0x226F, 0},
-    {"NotGreaterEqual", 0x2271, 0},
-    {"NotGreaterFullEqual", 0x2267, 0x338},
-    {"NotGreaterGreater", 0x226B, 0x338},
-    {"NotGreaterLess", 0x2279, 0},
-    {"NotGreaterSlantEqual", 0x2A7E, 0x338},
-    {"NotGreaterTilde", 0x2275, 0},
-    {"NotHumpDownHump", 0x224E, 0x338},
-    {"NotHumpEqual", 0x224F, 0x338},
-    {"NotLeftTriangle", 0x22EA, 0},
-    {"NotLeftTriangleBar", 0x29CF, 0x338},
-    {"NotLeftTriangleEqual", 0x22EC, 0},
-    {"NotLess", 0x226E, 0},
-    {"NotLessEqual", 0x2270, 0},
-    {"NotLessGreater", 0x2278, 0},
-    {"NotLessLess", 0x226A, 0x338},
-    {"NotLessSlantEqual", 0x2A7D, 0x338},
-    {"NotLessTilde", 0x2274, 0},
-    {"NotNestedGreaterGreater", 0x2AA2, 0x338},
-    {"NotNestedLessLess", 0x2AA1, 0x338},
-    {"NotPrecedes", 0x2280, 0},
-    {"NotPrecedesEqual", 0x2AAF, 0x338},
-    {"NotPrecedesSlantEqual", 0x22E0, 0},
-    {"NotReverseElement", 0x220C, 0},
-    {"NotRightTriangle", 0x22EB, 0},
-    {"NotRightTriangleBar", 0x29D0, 0x338},
-    {"NotRightTriangleEqual", 0x22ED, 0},
-    {"NotSquareSubset", 0x228F, 0x338},
-    {"NotSquareSubsetEqual", 0x22E2, 0},
-    {"NotSquareSuperset", 0x2290, 0x338},
-    {"NotSquareSupersetEqual", 0x22E3, 0},
-    {"NotSubset", 0x2282, 0x20D2},
-    {"NotSubsetEqual", 0x2288, 0},
-    {"NotSucceeds", 0x2281, 0},
-    {"NotSucceedsEqual", 0x2AB0, 0x338},
-    {"NotSucceedsSlantEqual", 0x22E1, 0},
-    {"NotSucceedsTilde", 0x227F, 0x338},
-    {"NotSuperset", 0x2283, 0x20D2},
-    {"NotSupersetEqual", 0x2289, 0},
-    {"NotTilde", 0x2241, 0},
-    {"NotTildeEqual", 0x2244, 0},
-    {"NotTildeFullEqual", 0x2247, 0},
-    {"NotTildeTilde", 0x2249, 0},
-    {"NotVerticalBar", 0x2224, 0},
-    {"Nscr", 0x1D4A9, 0},
-    {"Ntilde", 0xD1, 0},
-    {"Nu", 0x39D, 0},
-    {"OElig", 0x152, 0},
-    {"Oacute", 0xD3, 0},
-    {"Ocirc", 0xD4, 0},
-    {"Ocy", 0x41E, 0},
-    {"Odblac", 0x150, 0},
-    {"Ofr", 0x1D512, 0},
-    {"Ograve", 0xD2, 0},
-    {"Omacr", 0x14C, 0},
-    {"Omega", 0x3A9, 0},
-    {"Omicron", 0x39F, 0},
-    {"Oopf", 0x1D546, 0},
-    {"OpenCurlyDoubleQuote", 0x201C, 0},
-    {"OpenCurlyQuote", 0x2018, 0},
-    {"Or", 0x2A54, 0},
-    {"Oscr", 0x1D4AA, 0},
-    {"Oslash", 0xD8, 0},
-    {"Otilde", 0xD5, 0},
-    {"Otimes", 0x2A37, 0},
-    {"Ouml", 0xD6, 0},
-    {"OverBar", 0x203E, 0},
-    {"OverBrace", 0x23DE, 0},
-    {"OverBracket", 0x23B4, 0},
-    {"OverParenthesis", 0x23DC, 0},
-    {"PartialD", 0x2202, 0},
-    {"Pcy", 0x41F, 0},
-    {"Pfr", 0x1D513, 0},
-    {"Phi", 0x3A6, 0},
-    {"Pi", 0x3A0, 0},
-    {"PlusMinus", 0xB1, 0},
-    {"Poincareplane", 0x210C, 0},
-    {"Popf", 0x2119, 0},
-    {"Pr", 0x2ABB, 0},
-    {"Precedes", 0x227A, 0},
-    {"PrecedesEqual", 0x2AAF, 0},
-    {"PrecedesSlantEqual", 0x227C, 0},
-    {"PrecedesTilde", 0x227E, 0},
-    {"Prime", 0x2033, 0},
-    {"Product", 0x220F, 0},
-    {"Proportion", 0x2237, 0},
-    {"Proportional", 0x221D, 0},
-    {"Pscr", 0x1D4AB, 0},
-    {"Psi", 0x3A8, 0},
-    {"QUOT", 0x22, 0},
-    {"Qfr", 0x1D514, 0},
-    {"Qopf", 0x211A, 0},
-    {"Qscr", 0x1D4AC, 0},
-    {"RBarr", 0x2910, 0},
-    {"REG", 0xAE, 0},
-    {"Racute", 0x154, 0},
-    {"Rang", 0x27EB, 0},
-    {"Rarr", 0x21A0, 0},
-    {"Rarrtl", 0x2916, 0},
-    {"Rcaron", 0x158, 0},
-    {"Rcedil", 0x156, 0},
-    {"Rcy", 0x420, 0},
-    {"Re", 0x211C, 0},
-    {"ReverseElement", 0x220B, 0},
-    {"ReverseEquilibrium", 0x21CB, 0},
-    {"ReverseUpEquilibrium", 0x296F, 0},
-    {"Rfr", 0x211C, 0},
-    {"Rho", 0x3A1, 0},
-    {"RightAngleBracket", 0x27E9, 0},
-    {"RightArrow", 0x2192, 0},
-    {"RightArrowBar", 0x21E5, 0},
-    {"RightArrowLeftArrow", 0x21C4, 0},
-    {"RightCeiling", 0x2309, 0},
-    {"RightDoubleBracket", 0x27E7, 0},
-    {"RightDownTeeVector", 0x295D, 0},
-    {"RightDownVector", 0x21C2, 0},
-    {"RightDownVectorBar", 0x2955, 0},
-    {"RightFloor", 0x230B, 0},
-    {"RightTee", 0x22A2, 0},
-    {"RightTeeArrow", 0x21A6, 0},
-    {"RightTeeVector", 0x295B, 0},
-    {"RightTriangle", 0x22B3, 0},
-    {"RightTriangleBar", 0x29D0, 0},
-    {"RightTriangleEqual", 0x22B5, 0},
-    {"RightUpDownVector", 0x294F, 0},
-    {"RightUpTeeVector", 0x295C, 0},
-    {"RightUpVector", 0x21BE, 0},
-    {"RightUpVectorBar", 0x2954, 0},
-    {"RightVector", 0x21C0, 0},
-    {"RightVectorBar", 0x2953, 0},
-    {"Rightarrow", 0x21D2, 0},
-    {"Ropf", 0x211D, 0},
-    {"RoundImplies", 0x2970, 0},
-    {"Rrightarrow", 0x21DB, 0},
-    {"Rscr", 0x211B, 0},
-    {"Rsh", 0x21B1, 0},
-    {"RuleDelayed", 0x29F4, 0},
-    {"SHCHcy", 0x429, 0},
-    {"SHcy", 0x428, 0},
-    {"SOFTcy", 0x42C, 0},
-    {"Sacute", 0x15A, 0},
-    {"Sc", 0x2ABC, 0},
-    {"Scaron", 0x160, 0},
-    {"Scedil", 0x15E, 0},
-    {"Scirc", 0x15C, 0},
-    {"Scy", 0x421, 0},
-    {"Sfr", 0x1D516, 0},
-    {"ShortDownArrow", 0x2193, 0},
-    {"ShortLeftArrow", 0x2190, 0},
-    {"ShortRightArrow", 0x2192, 0},
-    {"ShortUpArrow", 0x2191, 0},
-    {"Sigma", 0x3A3, 0},
-    {"SmallCircle", 0x2218, 0},
-    {"Sopf", 0x1D54A, 0},
-    {"Sqrt", 0x221A, 0},
-    {"Square", 0x25A1, 0},
-    {"SquareIntersection", 0x2293, 0},
-    {"SquareSubset", 0x228F, 0},
-    {"SquareSubsetEqual", 0x2291, 0},
-    {"SquareSuperset", 0x2290, 0},
-    {"SquareSupersetEqual", 0x2292, 0},
-    {"SquareUnion", 0x2294, 0},
-    {"Sscr", 0x1D4AE, 0},
-    {"Star", 0x22C6, 0},
-    {"Sub", 0x22D0, 0},
-    {"Subset", 0x22D0, 0},
-    {"SubsetEqual", 0x2286, 0},
-    {"Succeeds", 0x227B, 0},
-    {"SucceedsEqual", 0x2AB0, 0},
-    {"SucceedsSlantEqual", 0x227D, 0},
-    {"SucceedsTilde", 0x227F, 0},
-    {"SuchThat", 0x220B, 0},
-    {"Sum", 0x2211, 0},
-    {"Sup", 0x22D1, 0},
-    {"Superset", 0x2283, 0},
-    {"SupersetEqual", 0x2287, 0},
-    {"Supset", 0x22D1, 0},
-    {"THORN", 0xDE, 0},
-    {"TRADE", 0x2122, 0},
-    {"TSHcy", 0x40B, 0},
-    {"TScy", 0x426, 0},
-    {"Tab", 0x9, 0},
-    {"Tau", 0x3A4, 0},
-    {"Tcaron", 0x164, 0},
-    {"Tcedil", 0x162, 0},
-    {"Tcy", 0x422, 0},
-    {"Tfr", 0x1D517, 0},
-    {"Therefore", 0x2234, 0},
-    {"Theta", 0x398, 0},
-    {"ThickSpace", 0x205F, 0x200A},
-    {"ThinSpace", 0x2009, 0},
-    {"Tilde", 0x223C, 0},
-    {"TildeEqual", 0x2243, 0},
-    {"TildeFullEqual", 0x2245, 0},
-    {"TildeTilde", 0x2248, 0},
-    {"Topf", 0x1D54B, 0},
-    {"TripleDot", 0x20DB, 0},
-    {"Tscr", 0x1D4AF, 0},
-    {"Tstrok", 0x166, 0},
-    {"Uacute", 0xDA, 0},
-    {"Uarr", 0x219F, 0},
-    {"Uarrocir", 0x2949, 0},
-    {"Ubrcy", 0x40E, 0},
-    {"Ubreve", 0x16C, 0},
-    {"Ucirc", 0xDB, 0},
-    {"Ucy", 0x423, 0},
-    {"Udblac", 0x170, 0},
-    {"Ufr", 0x1D518, 0},
-    {"Ugrave", 0xD9, 0},
-    {"Umacr", 0x16A, 0},
-    {"UnderBar", 0x5F, 0},
-    {"UnderBrace", 0x23DF, 0},
-    {"UnderBracket", 0x23B5, 0},
-    {"UnderParenthesis", 0x23DD, 0},
-    {"Union", 0x22C3, 0},
-    {"UnionPlus", 0x228E, 0},
-    {"Uogon", 0x172, 0},
-    {"Uopf", 0x1D54C, 0},
-    {"UpArrow", 0x2191, 0},
-    {"UpArrowBar", 0x2912, 0},
-    {"UpArrowDownArrow", 0x21C5, 0},
-    {"UpDownArrow", 0x2195, 0},
-    {"UpEquilibrium", 0x296E, 0},
-    {"UpTee", 0x22A5, 0},
-    {"UpTeeArrow", 0x21A5, 0},
-    {"Uparrow", 0x21D1, 0},
-    {"Updownarrow", 0x21D5, 0},
-    {"UpperLeftArrow", 0x2196, 0},
-    {"UpperRightArrow", 0x2197, 0},
-    {"Upsi", 0x3D2, 0},
-    {"Upsilon", 0x3A5, 0},
-    {"Uring", 0x16E, 0},
-    {"Uscr", 0x1D4B0, 0},
-    {"Utilde", 0x168, 0},
-    {"Uuml", 0xDC, 0},
-    {"VDash", 0x22AB, 0},
-    {"Vbar", 0x2AEB, 0},
-    {"Vcy", 0x412, 0},
-    {"Vdash", 0x22A9, 0},
-    {"Vdashl", 0x2AE6, 0},
-    {"Vee", 0x22C1, 0},
-    {"Verbar", 0x2016, 0},
-    {"Vert", 0x2016, 0},
-    {"VerticalBar", 0x2223, 0},
-    {"VerticalLine", 0x7C, 0},
-    {"VerticalSeparator", 0x2758, 0},
-    {"VerticalTilde", 0x2240, 0},
-    {"VeryThinSpace", 0x200A, 0},
-    {"Vfr", 0x1D519, 0},
-    {"Vopf", 0x1D54D, 0},
-    {"Vscr", 0x1D4B1, 0},
-    {"Vvdash", 0x22AA, 0},
-    {"Wcirc", 0x174, 0},
-    {"Wedge", 0x22C0, 0},
-    {"Wfr", 0x1D51A, 0},
-    {"Wopf", 0x1D54E, 0},
-    {"Wscr", 0x1D4B2, 0},
-    {"Xfr", 0x1D51B, 0},
-    {"Xi", 0x39E, 0},
-    {"Xopf", 0x1D54F, 0},
-    {"Xscr", 0x1D4B3, 0},
-    {"YAcy", 0x42F, 0},
-    {"YIcy", 0x407, 0},
-    {"YUcy", 0x42E, 0},
-    {"Yacute", 0xDD, 0},
-    {"Ycirc", 0x176, 0},
-    {"Ycy", 0x42B, 0},
-    {"Yfr", 0x1D51C, 0},
-    {"Yopf", 0x1D550, 0},
-    {"Yscr", 0x1D4B4, 0},
-    {"Yuml", 0x178, 0},
-    {"ZHcy", 0x416, 0},
-    {"Zacute", 0x179, 0},
-    {"Zcaron", 0x17D, 0},
-    {"Zcy", 0x417, 0},
-    {"Zdot", 0x17B, 0},
-    {"ZeroWidthSpace", 0x200B, 0},
-    {"Zeta", 0x396, 0},
-    {"Zfr", 0x2128, 0},
-    {"Zopf", 0x2124, 0},
-    {"Zscr", 0x1D4B5, 0},
-    {"aacute", 0xE1, 0},
-    {"abreve", 0x103, 0},
-    {"ac", 0x223E, 0},
-    {"acE", 0x223E, 0x333},
-    {"acd", 0x223F, 0},
-    {"acirc", 0xE2, 0},
-    {"acute", 0xB4, 0},
-    {"acy", 0x430, 0},
-    {"aelig", 0xE6, 0},
-    {"af", 0x2061, 0},
-    {"afr", 0x1D51E, 0},
-    {"agrave", 0xE0, 0},
-    {"alefsym", 0x2135, 0},
-    {"aleph", 0x2135, 0},
-    {"alpha", 0x3B1, 0},
-    {"amacr", 0x101, 0},
-    {"amalg", 0x2A3F, 0},
-    {"amp", 0x26, 0},
-    {"and", 0x2227, 0},
-    {"andand", 0x2A55, 0},
-    {"andd", 0x2A5C, 0},
-    {"andslope", 0x2A58, 0},
-    {"andv", 0x2A5A, 0},
-    {"ang", 0x2220, 0},
-    {"ange", 0x29A4, 0},
-    {"angle", 0x2220, 0},
-    {"angmsd", 0x2221, 0},
-    {"angmsdaa", 0x29A8, 0},
-    {"angmsdab", 0x29A9, 0},
-    {"angmsdac", 0x29AA, 0},
-    {"angmsdad", 0x29AB, 0},
-    {"angmsdae", 0x29AC, 0},
-    {"angmsdaf", 0x29AD, 0},
-    {"angmsdag", 0x29AE, 0},
-    {"angmsdah", 0x29AF, 0},
-    {"angrt", 0x221F, 0},
-    {"angrtvb", 0x22BE, 0},
-    {"angrtvbd", 0x299D, 0},
-    {"angsph", 0x2222, 0},
-    {"angst", 0xC5, 0},
-    {"angzarr", 0x237C, 0},
-    {"aogon", 0x105, 0},
-    {"aopf", 0x1D552, 0},
-    {"ap", 0x2248, 0},
-    {"apE", 0x2A70, 0},
-    {"apacir", 0x2A6F, 0},
-    {"ape", 0x224A, 0},
-    {"apid", 0x224B, 0},
-    {"apos", 0x27, 0},
-    {"approx", 0x2248, 0},
-    {"approxeq", 0x224A, 0},
-    {"aring", 0xE5, 0},
-    {"ascr", 0x1D4B6, 0},
-    {"ast", 0x2A, 0},
-    {"asymp", 0x2248, 0},
-    {"asympeq", 0x224D, 0},
-    {"atilde", 0xE3, 0},
-    {"auml", 0xE4, 0},
-    {"awconint", 0x2233, 0},
-    {"awint", 0x2A11, 0},
-    {"bNot", 0x2AED, 0},
-    {"backcong", 0x224C, 0},
-    {"backepsilon", 0x3F6, 0},
-    {"backprime", 0x2035, 0},
-    {"backsim", 0x223D, 0},
-    {"backsimeq", 0x22CD, 0},
-    {"barvee", 0x22BD, 0},
-    {"barwed", 0x2305, 0},
-    {"barwedge", 0x2305, 0},
-    {"bbrk", 0x23B5, 0},
-    {"bbrktbrk", 0x23B6, 0},
-    {"bcong", 0x224C, 0},
-    {"bcy", 0x431, 0},
-    {"bdquo", 0x201E, 0},
-    {"becaus", 0x2235, 0},
-    {"because", 0x2235, 0},
-    {"bemptyv", 0x29B0, 0},
-    {"bepsi", 0x3F6, 0},
-    {"bernou", 0x212C, 0},
-    {"beta", 0x3B2, 0},
-    {"beth", 0x2136, 0},
-    {"between", 0x226C, 0},
-    {"bfr", 0x1D51F, 0},
-    {"bigcap", 0x22C2, 0},
-    {"bigcirc", 0x25EF, 0},
-    {"bigcup", 0x22C3, 0},
-    {"bigodot", 0x2A00, 0},
-    {"bigoplus", 0x2A01, 0},
-    {"bigotimes", 0x2A02, 0},
-    {"bigsqcup", 0x2A06, 0},
-    {"bigstar", 0x2605, 0},
-    {"bigtriangledown", 0x25BD, 0},
-    {"bigtriangleup", 0x25B3, 0},
-    {"biguplus", 0x2A04, 0},
-    {"bigvee", 0x22C1, 0},
-    {"bigwedge", 0x22C0, 0},
-    {"bkarow", 0x290D, 0},
-    {"blacklozenge", 0x29EB, 0},
-    {"blacksquare", 0x25AA, 0},
-    {"blacktriangle", 0x25B4, 0},
-    {"blacktriangledown", 0x25BE, 0},
-    {"blacktriangleleft", 0x25C2, 0},
-    {"blacktriangleright", 0x25B8, 0},
-    {"blank", 0x2423, 0},
-    {"blk12", 0x2592, 0},
-    {"blk14", 0x2591, 0},
-    {"blk34", 0x2593, 0},
-    {"block", 0x2588, 0},
-    {"bne", 0x3D, 0x20E5},
-    {"bnequiv", 0x2261, 0x20E5},
-    {"bnot", 0x2310, 0},
-    {"bopf", 0x1D553, 0},
-    {"bot", 0x22A5, 0},
-    {"bottom", 0x22A5, 0},
-    {"bowtie", 0x22C8, 0},
-    {"boxDL", 0x2557, 0},
-    {"boxDR", 0x2554, 0},
-    {"boxDl", 0x2556, 0},
-    {"boxDr", 0x2553, 0},
-    {"boxH", 0x2550, 0},
-    {"boxHD", 0x2566, 0},
-    {"boxHU", 0x2569, 0},
-    {"boxHd", 0x2564, 0},
-    {"boxHu", 0x2567, 0},
-    {"boxUL", 0x255D, 0},
-    {"boxUR", 0x255A, 0},
-    {"boxUl", 0x255C, 0},
-    {"boxUr", 0x2559, 0},
-    {"boxV", 0x2551, 0},
-    {"boxVH", 0x256C, 0},
-    {"boxVL", 0x2563, 0},
-    {"boxVR", 0x2560, 0},
-    {"boxVh", 0x256B, 0},
-    {"boxVl", 0x2562, 0},
-    {"boxVr", 0x255F, 0},
-    {"boxbox", 0x29C9, 0},
-    {"boxdL", 0x2555, 0},
-    {"boxdR", 0x2552, 0},
-    {"boxdl", 0x2510, 0},
-    {"boxdr", 0x250C, 0},
-    {"boxh", 0x2500, 0},
-    {"boxhD", 0x2565, 0},
-    {"boxhU", 0x2568, 0},
-    {"boxhd", 0x252C, 0},
-    {"boxhu", 0x2534, 0},
-    {"boxminus", 0x229F, 0},
-    {"boxplus", 0x229E, 0},
-    {"boxtimes", 0x22A0, 0},
-    {"boxuL", 0x255B, 0},
-    {"boxuR", 0x2558, 0},
-    {"boxul", 0x2518, 0},
-    {"boxur", 0x2514, 0},
-    {"boxv", 0x2502, 0},
-    {"boxvH", 0x256A, 0},
-    {"boxvL", 0x2561, 0},
-    {"boxvR", 0x255E, 0},
-    {"boxvh", 0x253C, 0},
-    {"boxvl", 0x2524, 0},
-    {"boxvr", 0x251C, 0},
-    {"bprime", 0x2035, 0},
-    {"breve", 0x2D8, 0},
-    {"brvbar", 0xA6, 0},
-    {"bscr", 0x1D4B7, 0},
-    {"bsemi", 0x204F, 0},
-    {"bsim", 0x223D, 0},
-    {"bsime", 0x22CD, 0},
-    {"bsol", 0x5C, 0},
-    {"bsolb", 0x29C5, 0},
-    {"bsolhsub", 0x27C8, 0},
-    {"bull", 0x2022, 0},
-    {"bullet", 0x2022, 0},
-    {"bump", 0x224E, 0},
-    {"bumpE", 0x2AAE, 0},
-    {"bumpe", 0x224F, 0},
-    {"bumpeq", 0x224F, 0},
-    {"cacute", 0x107, 0},
-    {"cap", 0x2229, 0},
-    {"capand", 0x2A44, 0},
-    {"capbrcup", 0x2A49, 0},
-    {"capcap", 0x2A4B, 0},
-    {"capcup", 0x2A47, 0},
-    {"capdot", 0x2A40, 0},
-    {"caps", 0x2229, 0xFE00},
-    {"caret", 0x2041, 0},
-    {"caron", 0x2C7, 0},
-    {"ccaps", 0x2A4D, 0},
-    {"ccaron", 0x10D, 0},
-    {"ccedil", 0xE7, 0},
-    {"ccirc", 0x109, 0},
-    {"ccups", 0x2A4C, 0},
-    {"ccupssm", 0x2A50, 0},
-    {"cdot", 0x10B, 0},
-    {"cedil", 0xB8, 0},
-    {"cemptyv", 0x29B2, 0},
-    {"cent", 0xA2, 0},
-    {"centerdot", 0xB7, 0},
-    {"cfr", 0x1D520, 0},
-    {"chcy", 0x447, 0},
-    {"check", 0x2713, 0},
-    {"checkmark", 0x2713, 0},
-    {"chi", 0x3C7, 0},
-    {"cir", 0x25CB, 0},
-    {"cirE", 0x29C3, 0},
-    {"circ", 0x2C6, 0},
-    {"circeq", 0x2257, 0},
-    {"circlearrowleft", 0x21BA, 0},
-    {"circlearrowright", 0x21BB, 0},
-    {"circledR", 0xAE, 0},
-    {"circledS", 0x24C8, 0},
-    {"circledast", 0x229B, 0},
-    {"circledcirc", 0x229A, 0},
-    {"circleddash", 0x229D, 0},
-    {"cire", 0x2257, 0},
-    {"cirfnint", 0x2A10, 0},
-    {"cirmid", 0x2AEF, 0},
-    {"cirscir", 0x29C2, 0},
-    {"clubs", 0x2663, 0},
-    {"clubsuit", 0x2663, 0},
-    {"colon", 0x3A, 0},
-    {"colone", 0x2254, 0},
-    {"coloneq", 0x2254, 0},
-    {"comma", 0x2C, 0},
-    {"commat", 0x40, 0},
-    {"comp", 0x2201, 0},
-    {"compfn", 0x2218, 0},
-    {"complement", 0x2201, 0},
-    {"complexes", 0x2102, 0},
-    {"cong", 0x2245, 0},
-    {"congdot", 0x2A6D, 0},
-    {"conint", 0x222E, 0},
-    {"copf", 0x1D554, 0},
-    {"coprod", 0x2210, 0},
-    {"copy", 0xA9, 0},
-    {"copysr", 0x2117, 0},
-    {"crarr", 0x21B5, 0},
-    {"cross", 0x2717, 0},
-    {"cscr", 0x1D4B8, 0},
-    {"csub", 0x2ACF, 0},
-    {"csube", 0x2AD1, 0},
-    {"csup", 0x2AD0, 0},
-    {"csupe", 0x2AD2, 0},
-    {"ctdot", 0x22EF, 0},
-    {"cudarrl", 0x2938, 0},
-    {"cudarrr", 0x2935, 0},
-    {"cuepr", 0x22DE, 0},
-    {"cuesc", 0x22DF, 0},
-    {"cularr", 0x21B6, 0},
-    {"cularrp", 0x293D, 0},
-    {"cup", 0x222A, 0},
-    {"cupbrcap", 0x2A48, 0},
-    {"cupcap", 0x2A46, 0},
-    {"cupcup", 0x2A4A, 0},
-    {"cupdot", 0x228D, 0},
-    {"cupor", 0x2A45, 0},
-    {"cups", 0x222A, 0xFE00},
-    {"curarr", 0x21B7, 0},
-    {"curarrm", 0x293C, 0},
-    {"curlyeqprec", 0x22DE, 0},
-    {"curlyeqsucc", 0x22DF, 0},
-    {"curlyvee", 0x22CE, 0},
-    {"curlywedge", 0x22CF, 0},
-    {"curren", 0xA4, 0},
-    {"curvearrowleft", 0x21B6, 0},
-    {"curvearrowright", 0x21B7, 0},
-    {"cuvee", 0x22CE, 0},
-    {"cuwed", 0x22CF, 0},
-    {"cwconint", 0x2232, 0},
-    {"cwint", 0x2231, 0},
-    {"cylcty", 0x232D, 0},
-    {"dArr", 0x21D3, 0},
-    {"dHar", 0x2965, 0},
-    {"dagger", 0x2020, 0},
-    {"daleth", 0x2138, 0},
-    {"darr", 0x2193, 0},
-    {"dash", 0x2010, 0},
-    {"dashv", 0x22A3, 0},
-    {"dbkarow", 0x290F, 0},
-    {"dblac", 0x2DD, 0},
-    {"dcaron", 0x10F, 0},
-    {"dcy", 0x434, 0},
-    {"dd", 0x2146, 0},
-    {"ddagger", 0x2021, 0},
-    {"ddarr", 0x21CA, 0},
-    {"ddotseq", 0x2A77, 0},
-    {"deg", 0xB0, 0},
-    {"delta", 0x3B4, 0},
-    {"demptyv", 0x29B1, 0},
-    {"dfisht", 0x297F, 0},
-    {"dfr", 0x1D521, 0},
-    {"dharl", 0x21C3, 0},
-    {"dharr", 0x21C2, 0},
-    {"diam", 0x22C4, 0},
-    {"diamond", 0x22C4, 0},
-    {"diamondsuit", 0x2666, 0},
-    {"diams", 0x2666, 0},
-    {"die", 0xA8, 0},
-    {"digamma", 0x3DD, 0},
-    {"disin", 0x22F2, 0},
-    {"div", 0xF7, 0},
-    {"divide", 0xF7, 0},
-    {"divideontimes", 0x22C7, 0},
-    {"divonx", 0x22C7, 0},
-    {"djcy", 0x452, 0},
-    {"dlcorn", 0x231E, 0},
-    {"dlcrop", 0x230D, 0},
-    {"dollar", 0x24, 0},
-    {"dopf", 0x1D555, 0},
-    {"dot", 0x2D9, 0},
-    {"doteq", 0x2250, 0},
-    {"doteqdot", 0x2251, 0},
-    {"dotminus", 0x2238, 0},
-    {"dotplus", 0x2214, 0},
-    {"dotsquare", 0x22A1, 0},
-    {"doublebarwedge", 0x2306, 0},
-    {"downarrow", 0x2193, 0},
-    {"downdownarrows", 0x21CA, 0},
-    {"downharpoonleft", 0x21C3, 0},
-    {"downharpoonright", 0x21C2, 0},
-    {"drbkarow", 0x2910, 0},
-    {"drcorn", 0x231F, 0},
-    {"drcrop", 0x230C, 0},
-    {"dscr", 0x1D4B9, 0},
-    {"dscy", 0x455, 0},
-    {"dsol", 0x29F6, 0},
-    {"dstrok", 0x111, 0},
-    {"dtdot", 0x22F1, 0},
-    {"dtri", 0x25BF, 0},
-    {"dtrif", 0x25BE, 0},
-    {"duarr", 0x21F5, 0},
-    {"duhar", 0x296F, 0},
-    {"dwangle", 0x29A6, 0},
-    {"dzcy", 0x45F, 0},
-    {"dzigrarr", 0x27FF, 0},
-    {"eDDot", 0x2A77, 0},
-    {"eDot", 0x2251, 0},
-    {"eacute", 0xE9, 0},
-    {"easter", 0x2A6E, 0},
-    {"ecaron", 0x11B, 0},
-    {"ecir", 0x2256, 0},
-    {"ecirc", 0xEA, 0},
-    {"ecolon", 0x2255, 0},
-    {"ecy", 0x44D, 0},
-    {"edot", 0x117, 0},
-    {"ee", 0x2147, 0},
-    {"efDot", 0x2252, 0},
-    {"efr", 0x1D522, 0},
-    {"eg", 0x2A9A, 0},
-    {"egrave", 0xE8, 0},
-    {"egs", 0x2A96, 0},
-    {"egsdot", 0x2A98, 0},
-    {"el", 0x2A99, 0},
-    {"elinters", 0x23E7, 0},
-    {"ell", 0x2113, 0},
-    {"els", 0x2A95, 0},
-    {"elsdot", 0x2A97, 0},
-    {"emacr", 0x113, 0},
-    {"empty", 0x2205, 0},
-    {"emptyset", 0x2205, 0},
-    {"emptyv", 0x2205, 0},
-    {"emsp", 0x2003, 0},
-    {"emsp13", 0x2004, 0},
-    {"emsp14", 0x2005, 0},
-    {"eng", 0x14B, 0},
-    {"ensp", 0x2002, 0},
-    {"eogon", 0x119, 0},
-    {"eopf", 0x1D556, 0},
-    {"epar", 0x22D5, 0},
-    {"eparsl", 0x29E3, 0},
-    {"eplus", 0x2A71, 0},
-    {"epsi", 0x3B5, 0},
-    {"epsilon", 0x3B5, 0},
-    {"epsiv", 0x3F5, 0},
-    {"eqcirc", 0x2256, 0},
-    {"eqcolon", 0x2255, 0},
-    {"eqsim", 0x2242, 0},
-    {"eqslantgtr", 0x2A96, 0},
-    {"eqslantless", 0x2A95, 0},
-    {"equals", 0x3D, 0},
-    {"equest", 0x225F, 0},
-    {"equiv", 0x2261, 0},
-    {"equivDD", 0x2A78, 0},
-    {"eqvparsl", 0x29E5, 0},
-    {"erDot", 0x2253, 0},
-    {"erarr", 0x2971, 0},
-    {"escr", 0x212F, 0},
-    {"esdot", 0x2250, 0},
-    {"esim", 0x2242, 0},
-    {"eta", 0x3B7, 0},
-    {"eth", 0xF0, 0},
-    {"euml", 0xEB, 0},
-    {"euro", 0x20AC, 0},
-    {"excl", 0x21, 0},
-    {"exist", 0x2203, 0},
-    {"expectation", 0x2130, 0},
-    {"exponentiale", 0x2147, 0},
-    {"fallingdotseq", 0x2252, 0},
-    {"fcy", 0x444, 0},
-    {"female", 0x2640, 0},
-    {"ffilig", 0xFB03, 0},
-    {"fflig", 0xFB00, 0},
-    {"ffllig", 0xFB04, 0},
-    {"ffr", 0x1D523, 0},
-    {"filig", 0xFB01, 0},
-    {"fjlig", 0x66, 0x6A},
-    {"flat", 0x266D, 0},
-    {"fllig", 0xFB02, 0},
-    {"fltns", 0x25B1, 0},
-    {"fnof", 0x192, 0},
-    {"fopf", 0x1D557, 0},
-    {"forall", 0x2200, 0},
-    {"fork", 0x22D4, 0},
-    {"forkv", 0x2AD9, 0},
-    {"fpartint", 0x2A0D, 0},
-    {"frac12", 0xBD, 0},
-    {"frac13", 0x2153, 0},
-    {"frac14", 0xBC, 0},
-    {"frac15", 0x2155, 0},
-    {"frac16", 0x2159, 0},
-    {"frac18", 0x215B, 0},
-    {"frac23", 0x2154, 0},
-    {"frac25", 0x2156, 0},
-    {"frac34", 0xBE, 0},
-    {"frac35", 0x2157, 0},
-    {"frac38", 0x215C, 0},
-    {"frac45", 0x2158, 0},
-    {"frac56", 0x215A, 0},
-    {"frac58", 0x215D, 0},
-    {"frac78", 0x215E, 0},
-    {"frasl", 0x2044, 0},
-    {"frown", 0x2322, 0},
-    {"fscr", 0x1D4BB, 0},
-    {"gE", 0x2267, 0},
-    {"gEl", 0x2A8C, 0},
-    {"gacute", 0x1F5, 0},
-    {"gamma", 0x3B3, 0},
-    {"gammad", 0x3DD, 0},
-    {"gap", 0x2A86, 0},
-    {"gbreve", 0x11F, 0},
-    {"gcirc", 0x11D, 0},
-    {"gcy", 0x433, 0},
-    {"gdot", 0x121, 0},
-    {"ge", 0x2265, 0},
-    {"gel", 0x22DB, 0},
-    {"geq", 0x2265, 0},
-    {"geqq", 0x2267, 0},
-    {"geqslant", 0x2A7E, 0},
-    {"ges", 0x2A7E, 0},
-    {"gescc", 0x2AA9, 0},
-    {"gesdot", 0x2A80, 0},
-    {"gesdoto", 0x2A82, 0},
-    {"gesdotol", 0x2A84, 0},
-    {"gesl", 0x22DB, 0xFE00},
-    {"gesles", 0x2A94, 0},
-    {"gfr", 0x1D524, 0},
-    {"gg", 0x226B, 0},
-    {"ggg", 0x22D9, 0},
-    {"gimel", 0x2137, 0},
-    {"gjcy", 0x453, 0},
-    {"gl", 0x2277, 0},
-    {"glE", 0x2A92, 0},
-    {"gla", 0x2AA5, 0},
-    {"glj", 0x2AA4, 0},
-    {"gnE", 0x2269, 0},
-    {"gnap", 0x2A8A, 0},
-    {"gnapprox", 0x2A8A, 0},
-    {"gne", 0x2A88, 0},
-    {"gneq", 0x2A88, 0},
-    {"gneqq", 0x2269, 0},
-    {"gnsim", 0x22E7, 0},
-    {"gopf", 0x1D558, 0},
-    {"grave", 0x60, 0},
-    {"gscr", 0x210A, 0},
-    {"gsim", 0x2273, 0},
-    {"gsime", 0x2A8E, 0},
-    {"gsiml", 0x2A90, 0},
-    {"gt", 0x3E, 0},
-    {"gtcc", 0x2AA7, 0},
-    {"gtcir", 0x2A7A, 0},
-    {"gtdot", 0x22D7, 0},
-    {"gtlPar", 0x2995, 0},
-    {"gtquest", 0x2A7C, 0},
-    {"gtrapprox", 0x2A86, 0},
-    {"gtrarr", 0x2978, 0},
-    {"gtrdot", 0x22D7, 0},
-    {"gtreqless", 0x22DB, 0},
-    {"gtreqqless", 0x2A8C, 0},
-    {"gtrless", 0x2277, 0},
-    {"gtrsim", 0x2273, 0},
-    {"gvertneqq", 0x2269, 0xFE00},
-    {"gvnE", 0x2269, 0xFE00},
-    {"hArr", 0x21D4, 0},
-    {"hairsp", 0x200A, 0},
-    {"half", 0xBD, 0},
-    {"hamilt", 0x210B, 0},
-    {"hardcy", 0x44A, 0},
-    {"harr", 0x2194, 0},
-    {"harrcir", 0x2948, 0},
-    {"harrw", 0x21AD, 0},
-    {"hbar", 0x210F, 0},
-    {"hcirc", 0x125, 0},
-    {"hearts", 0x2665, 0},
-    {"heartsuit", 0x2665, 0},
-    {"hellip", 0x2026, 0},
-    {"hercon", 0x22B9, 0},
-    {"hfr", 0x1D525, 0},
-    {"hksearow", 0x2925, 0},
-    {"hkswarow", 0x2926, 0},
-    {"hoarr", 0x21FF, 0},
-    {"homtht", 0x223B, 0},
-    {"hookleftarrow", 0x21A9, 0},
-    {"hookrightarrow", 0x21AA, 0},
-    {"hopf", 0x1D559, 0},
-    {"horbar", 0x2015, 0},
-    {"hscr", 0x1D4BD, 0},
-    {"hslash", 0x210F, 0},
-    {"hstrok", 0x127, 0},
-    {"hybull", 0x2043, 0},
-    {"hyphen", 0x2010, 0},
-    {"iacute", 0xED, 0},
-    {"ic", 0x2063, 0},
-    {"icirc", 0xEE, 0},
-    {"icy", 0x438, 0},
-    {"iecy", 0x435, 0},
-    {"iexcl", 0xA1, 0},
-    {"iff", 0x21D4, 0},
-    {"ifr", 0x1D526, 0},
-    {"igrave", 0xEC, 0},
-    {"ii", 0x2148, 0},
-    {"iiiint", 0x2A0C, 0},
-    {"iiint", 0x222D, 0},
-    {"iinfin", 0x29DC, 0},
-    {"iiota", 0x2129, 0},
-    {"ijlig", 0x133, 0},
-    {"imacr", 0x12B, 0},
-    {"image", 0x2111, 0},
-    {"imagline", 0x2110, 0},
-    {"imagpart", 0x2111, 0},
-    {"imath", 0x131, 0},
-    {"imof", 0x22B7, 0},
-    {"imped", 0x1B5, 0},
-    {"in", 0x2208, 0},
-    {"incare", 0x2105, 0},
-    {"infin", 0x221E, 0},
-    {"infintie", 0x29DD, 0},
-    {"inodot", 0x131, 0},
-    {"int", 0x222B, 0},
-    {"intcal", 0x22BA, 0},
-    {"integers", 0x2124, 0},
-    {"intercal", 0x22BA, 0},
-    {"intlarhk", 0x2A17, 0},
-    {"intprod", 0x2A3C, 0},
-    {"iocy", 0x451, 0},
-    {"iogon", 0x12F, 0},
-    {"iopf", 0x1D55A, 0},
-    {"iota", 0x3B9, 0},
-    {"iprod", 0x2A3C, 0},
-    {"iquest", 0xBF, 0},
-    {"iscr", 0x1D4BE, 0},
-    {"isin", 0x2208, 0},
-    {"isinE", 0x22F9, 0},
-    {"isindot", 0x22F5, 0},
-    {"isins", 0x22F4, 0},
-    {"isinsv", 0x22F3, 0},
-    {"isinv", 0x2208, 0},
-    {"it", 0x2062, 0},
-    {"itilde", 0x129, 0},
-    {"iukcy", 0x456, 0},
-    {"iuml", 0xEF, 0},
-    {"jcirc", 0x135, 0},
-    {"jcy", 0x439, 0},
-    {"jfr", 0x1D527, 0},
-    {"jmath", 0x237, 0},
-    {"jopf", 0x1D55B, 0},
-    {"jscr", 0x1D4BF, 0},
-    {"jsercy", 0x458, 0},
-    {"jukcy", 0x454, 0},
-    {"kappa", 0x3BA, 0},
-    {"kappav", 0x3F0, 0},
-    {"kcedil", 0x137, 0},
-    {"kcy", 0x43A, 0},
-    {"kfr", 0x1D528, 0},
-    {"kgreen", 0x138, 0},
-    {"khcy", 0x445, 0},
-    {"kjcy", 0x45C, 0},
-    {"kopf", 0x1D55C, 0},
-    {"kscr", 0x1D4C0, 0},
-    {"lAarr", 0x21DA, 0},
-    {"lArr", 0x21D0, 0},
-    {"lAtail", 0x291B, 0},
-    {"lBarr", 0x290E, 0},
-    {"lE", 0x2266, 0},
-    {"lEg", 0x2A8B, 0},
-    {"lHar", 0x2962, 0},
-    {"lacute", 0x13A, 0},
-    {"laemptyv", 0x29B4, 0},
-    {"lagran", 0x2112, 0},
-    {"lambda", 0x3BB, 0},
-    {"lang", 0x27E8, 0},
-    {"langd", 0x2991, 0},
-    {"langle", 0x27E8, 0},
-    {"lap", 0x2A85, 0},
-    {"laquo", 0xAB, 0},
-    {"larr", 0x2190, 0},
-    {"larrb", 0x21E4, 0},
-    {"larrbfs", 0x291F, 0},
-    {"larrfs", 0x291D, 0},
-    {"larrhk", 0x21A9, 0},
-    {"larrlp", 0x21AB, 0},
-    {"larrpl", 0x2939, 0},
-    {"larrsim", 0x2973, 0},
-    {"larrtl", 0x21A2, 0},
-    {"lat", 0x2AAB, 0},
-    {"latail", 0x2919, 0},
-    {"late", 0x2AAD, 0},
-    {"lates", 0x2AAD, 0xFE00},
-    {"lbarr", 0x290C, 0},
-    {"lbbrk", 0x2772, 0},
-    {"lbrace", 0x7B, 0},
-    {"lbrack", 0x5B, 0},
-    {"lbrke", 0x298B, 0},
-    {"lbrksld", 0x298F, 0},
-    {"lbrkslu", 0x298D, 0},
-    {"lcaron", 0x13E, 0},
-    {"lcedil", 0x13C, 0},
-    {"lceil", 0x2308, 0},
-    {"lcub", 0x7B, 0},
-    {"lcy", 0x43B, 0},
-    {"ldca", 0x2936, 0},
-    {"ldquo", 0x201C, 0},
-    {"ldquor", 0x201E, 0},
-    {"ldrdhar", 0x2967, 0},
-    {"ldrushar", 0x294B, 0},
-    {"ldsh", 0x21B2, 0},
-    {"le", 0x2264, 0},
-    {"leftarrow", 0x2190, 0},
-    {"leftarrowtail", 0x21A2, 0},
-    {"leftharpoondown", 0x21BD, 0},
-    {"leftharpoonup", 0x21BC, 0},
-    {"leftleftarrows", 0x21C7, 0},
-    {"leftrightarrow", 0x2194, 0},
-    {"leftrightarrows", 0x21C6, 0},
-    {"leftrightharpoons", 0x21CB, 0},
-    {"leftrightsquigarrow", 0x21AD, 0},
-    {"leftthreetimes", 0x22CB, 0},
-    {"leg", 0x22DA, 0},
-    {"leq", 0x2264, 0},
-    {"leqq", 0x2266, 0},
-    {"leqslant", 0x2A7D, 0},
-    {"les", 0x2A7D, 0},
-    {"lescc", 0x2AA8, 0},
-    {"lesdot", 0x2A7F, 0},
-    {"lesdoto", 0x2A81, 0},
-    {"lesdotor", 0x2A83, 0},
-    {"lesg", 0x22DA, 0xFE00},
-    {"lesges", 0x2A93, 0},
-    {"lessapprox", 0x2A85, 0},
-    {"lessdot", 0x22D6, 0},
-    {"lesseqgtr", 0x22DA, 0},
-    {"lesseqqgtr", 0x2A8B, 0},
-    {"lessgtr", 0x2276, 0},
-    {"lesssim", 0x2272, 0},
-    {"lfisht", 0x297C, 0},
-    {"lfloor", 0x230A, 0},
-    {"lfr", 0x1D529, 0},
-    {"lg", 0x2276, 0},
-    {"lgE", 0x2A91, 0},
-    {"lhard", 0x21BD, 0},
-    {"lharu", 0x21BC, 0},
-    {"lharul", 0x296A, 0},
-    {"lhblk", 0x2584, 0},
-    {"ljcy", 0x459, 0},
-    {"ll", 0x226A, 0},
-    {"llarr", 0x21C7, 0},
-    {"llcorner", 0x231E, 0},
-    {"llhard", 0x296B, 0},
-    {"lltri", 0x25FA, 0},
-    {"lmidot", 0x140, 0},
-    {"lmoust", 0x23B0, 0},
-    {"lmoustache", 0x23B0, 0},
-    {"lnE", 0x2268, 0},
-    {"lnap", 0x2A89, 0},
-    {"lnapprox", 0x2A89, 0},
-    {"lne", 0x2A87, 0},
-    {"lneq", 0x2A87, 0},
-    {"lneqq", 0x2268, 0},
-    {"lnsim", 0x22E6, 0},
-    {"loang", 0x27EC, 0},
-    {"loarr", 0x21FD, 0},
-    {"lobrk", 0x27E6, 0},
-    {"longleftarrow", 0x27F5, 0},
-    {"longleftrightarrow", 0x27F7, 0},
-    {"longmapsto", 0x27FC, 0},
-    {"longrightarrow", 0x27F6, 0},
-    {"looparrowleft", 0x21AB, 0},
-    {"looparrowright", 0x21AC, 0},
-    {"lopar", 0x2985, 0},
-    {"lopf", 0x1D55D, 0},
-    {"loplus", 0x2A2D, 0},
-    {"lotimes", 0x2A34, 0},
-    {"lowast", 0x2217, 0},
-    {"lowbar", 0x5F, 0},
-    {"loz", 0x25CA, 0},
-    {"lozenge", 0x25CA, 0},
-    {"lozf", 0x29EB, 0},
-    {"lpar", 0x28, 0},
-    {"lparlt", 0x2993, 0},
-    {"lrarr", 0x21C6, 0},
-    {"lrcorner", 0x231F, 0},
-    {"lrhar", 0x21CB, 0},
-    {"lrhard", 0x296D, 0},
-    {"lrm", 0x200E, 0},
-    {"lrtri", 0x22BF, 0},
-    {"lsaquo", 0x2039, 0},
-    {"lscr", 0x1D4C1, 0},
-    {"lsh", 0x21B0, 0},
-    {"lsim", 0x2272, 0},
-    {"lsime", 0x2A8D, 0},
-    {"lsimg", 0x2A8F, 0},
-    {"lsqb", 0x5B, 0},
-    {"lsquo", 0x2018, 0},
-    {"lsquor", 0x201A, 0},
-    {"lstrok", 0x142, 0},
-    {"lt", 0x3C, 0},
-    {"ltcc", 0x2AA6, 0},
-    {"ltcir", 0x2A79, 0},
-    {"ltdot", 0x22D6, 0},
-    {"lthree", 0x22CB, 0},
-    {"ltimes", 0x22C9, 0},
-    {"ltlarr", 0x2976, 0},
-    {"ltquest", 0x2A7B, 0},
-    {"ltrPar", 0x2996, 0},
-    {"ltri", 0x25C3, 0},
-    {"ltrie", 0x22B4, 0},
-    {"ltrif", 0x25C2, 0},
-    {"lurdshar", 0x294A, 0},
-    {"luruhar", 0x2966, 0},
-    {"lvertneqq", 0x2268, 0xFE00},
-    {"lvnE", 0x2268, 0xFE00},
-    {"mDDot", 0x223A, 0},
-    {"macr", 0xAF, 0},
-    {"male", 0x2642, 0},
-    {"malt", 0x2720, 0},
-    {"maltese", 0x2720, 0},
-    {"map", 0x21A6, 0},
-    {"mapsto", 0x21A6, 0},
-    {"mapstodown", 0x21A7, 0},
-    {"mapstoleft", 0x21A4, 0},
-    {"mapstoup", 0x21A5, 0},
-    {"marker", 0x25AE, 0},
-    {"mcomma", 0x2A29, 0},
-    {"mcy", 0x43C, 0},
-    {"mdash", 0x2014, 0},
-    {"measuredangle", 0x2221, 0},
-    {"mfr", 0x1D52A, 0},
-    {"mho", 0x2127, 0},
-    {"micro", 0xB5, 0},
-    {"mid", 0x2223, 0},
-    {"midast", 0x2A, 0},
-    {"midcir", 0x2AF0, 0},
-    {"middot", 0xB7, 0},
-    {"minus", 0x2212, 0},
-    {"minusb", 0x229F, 0},
-    {"minusd", 0x2238, 0},
-    {"minusdu", 0x2A2A, 0},
-    {"mlcp", 0x2ADB, 0},
-    {"mldr", 0x2026, 0},
-    {"mnplus", 0x2213, 0},
-    {"models", 0x22A7, 0},
-    {"mopf", 0x1D55E, 0},
-    {"mp", 0x2213, 0},
-    {"mscr", 0x1D4C2, 0},
-    {"mstpos", 0x223E, 0},
-    {"mu", 0x3BC, 0},
-    {"multimap", 0x22B8, 0},
-    {"mumap", 0x22B8, 0},
-    {"nGg", 0x22D9, 0x338},
-    {"nGt", 0x226B, 0x20D2},
-    {"nGtv", 0x226B, 0x338},
-    {"nLeftarrow", 0x21CD, 0},
-    {"nLeftrightarrow", 0x21CE, 0},
-    {"nLl", 0x22D8, 0x338},
-    {"nLt", 0x226A, 0x20D2},
-    {"nLtv", 0x226A, 0x338},
-    {"nRightarrow", 0x21CF, 0},
-    {"nVDash", 0x22AF, 0},
-    {"nVdash", 0x22AE, 0},
-    {"nabla", 0x2207, 0},
-    {"nacute", 0x144, 0},
-    {"nang", 0x2220, 0x20D2},
-    {"nap", 0x2249, 0},
-    {"napE", 0x2A70, 0x338},
-    {"napid", 0x224B, 0x338},
-    {"napos", 0x149, 0},
-    {"napprox", 0x2249, 0},
-    {"natur", 0x266E, 0},
-    {"natural", 0x266E, 0},
-    {"naturals", 0x2115, 0},
-    {"nbsp", 0xA0, 0},
-    {"nbump", 0x224E, 0x338},
-    {"nbumpe", 0x224F, 0x338},
-    {"ncap", 0x2A43, 0},
-    {"ncaron", 0x148, 0},
-    {"ncedil", 0x146, 0},
-    {"ncong", 0x2247, 0},
-    {"ncongdot", 0x2A6D, 0x338},
-    {"ncup", 0x2A42, 0},
-    {"ncy", 0x43D, 0},
-    {"ndash", 0x2013, 0},
-    {"ne", 0x2260, 0},
-    {"neArr", 0x21D7, 0},
-    {"nearhk", 0x2924, 0},
-    {"nearr", 0x2197, 0},
-    {"nearrow", 0x2197, 0},
-    {"nedot", 0x2250, 0x338},
-    {"nequiv", 0x2262, 0},
-    {"nesear", 0x2928, 0},
-    {"nesim", 0x2242, 0x338},
-    {"nexist", 0x2204, 0},
-    {"nexists", 0x2204, 0},
-    {"nfr", 0x1D52B, 0},
-    {"ngE", 0x2267, 0x338},
-    {"nge", 0x2271, 0},
-    {"ngeq", 0x2271, 0},
-    {"ngeqq", 0x2267, 0x338},
-    {"ngeqslant", 0x2A7E, 0x338},
-    {"nges", 0x2A7E, 0x338},
-    {"ngsim", 0x2275, 0},
-    {"ngt", 0x226F, 0},
-    {"ngtr", 0x226F, 0},
-    {"nhArr", 0x21CE, 0},
-    {"nharr", 0x21AE, 0},
-    {"nhpar", 0x2AF2, 0},
-    {"ni", 0x220B, 0},
-    {"nis", 0x22FC, 0},
-    {"nisd", 0x22FA, 0},
-    {"niv", 0x220B, 0},
-    {"njcy", 0x45A, 0},
-    {"nlArr", 0x21CD, 0},
-    {"nlE", 0x2266, 0x338},
-    {"nlarr", 0x219A, 0},
-    {"nldr", 0x2025, 0},
-    {"nle", 0x2270, 0},
-    {"nleftarrow", 0x219A, 0},
-    {"nleftrightarrow", 0x21AE, 0},
-    {"nleq", 0x2270, 0},
-    {"nleqq", 0x2266, 0x338},
-    {"nleqslant", 0x2A7D, 0x338},
-    {"nles", 0x2A7D, 0x338},
-    {"nless", 0x226E, 0},
-    {"nlsim", 0x2274, 0},
-    {"nlt", 0x226E, 0},
-    {"nltri", 0x22EA, 0},
-    {"nltrie", 0x22EC, 0},
-    {"nmid", 0x2224, 0},
-    {"nopf", 0x1D55F, 0},
-    {"not", 0xAC, 0},
-    {"notin", 0x2209, 0},
-    {"notinE", 0x22F9, 0x338},
-    {"notindot", 0x22F5, 0x338},
-    {"notinva", 0x2209, 0},
-    {"notinvb", 0x22F7, 0},
-    {"notinvc", 0x22F6, 0},
-    {"notni", 0x220C, 0},
-    {"notniva", 0x220C, 0},
-    {"notnivb", 0x22FE, 0},
-    {"notnivc", 0x22FD, 0},
-    {"npar", 0x2226, 0},
-    {"nparallel", 0x2226, 0},
-    {"nparsl", 0x2AFD, 0x20E5},
-    {"npart", 0x2202, 0x338},
-    {"npolint", 0x2A14, 0},
-    {"npr", 0x2280, 0},
-    {"nprcue", 0x22E0, 0},
-    {"npre", 0x2AAF, 0x338},
-    {"nprec", 0x2280, 0},
-    {"npreceq", 0x2AAF, 0x338},
-    {"nrArr", 0x21CF, 0},
-    {"nrarr", 0x219B, 0},
-    {"nrarrc", 0x2933, 0x338},
-    {"nrarrw", 0x219D, 0x338},
-    {"nrightarrow", 0x219B, 0},
-    {"nrtri", 0x22EB, 0},
-    {"nrtrie", 0x22ED, 0},
-    {"nsc", 0x2281, 0},
-    {"nsccue", 0x22E1, 0},
-    {"nsce", 0x2AB0, 0x338},
-    {"nscr", 0x1D4C3, 0},
-    {"nshortmid", 0x2224, 0},
-    {"nshortparallel", 0x2226, 0},
-    {"nsim", 0x2241, 0},
-    {"nsime", 0x2244, 0},
-    {"nsimeq", 0x2244, 0},
-    {"nsmid", 0x2224, 0},
-    {"nspar", 0x2226, 0},
-    {"nsqsube", 0x22E2, 0},
-    {"nsqsupe", 0x22E3, 0},
-    {"nsub", 0x2284, 0},
-    {"nsubE", 0x2AC5, 0x338},
-    {"nsube", 0x2288, 0},
-    {"nsubset", 0x2282, 0x20D2},
-    {"nsubseteq", 0x2288, 0},
-    {"nsubseteqq", 0x2AC5, 0x338},
-    {"nsucc", 0x2281, 0},
-    {"nsucceq", 0x2AB0, 0x338},
-    {"nsup", 0x2285, 0},
-    {"nsupE", 0x2AC6, 0x338},
-    {"nsupe", 0x2289, 0},
-    {"nsupset", 0x2283, 0x20D2},
-    {"nsupseteq", 0x2289, 0},
-    {"nsupseteqq", 0x2AC6, 0x338},
-    {"ntgl", 0x2279, 0},
-    {"ntilde", 0xF1, 0},
-    {"ntlg", 0x2278, 0},
-    {"ntriangleleft", 0x22EA, 0},
-    {"ntrianglelefteq", 0x22EC, 0},
-    {"ntriangleright", 0x22EB, 0},
-    {"ntrianglerighteq", 0x22ED, 0},
-    {"nu", 0x3BD, 0},
-    {"num", 0x23, 0},
-    {"numero", 0x2116, 0},
-    {"numsp", 0x2007, 0},
-    {"nvDash", 0x22AD, 0},
-    {"nvHarr", 0x2904, 0},
-    {"nvap", 0x224D, 0x20D2},
-    {"nvdash", 0x22AC, 0},
-    {"nvge", 0x2265, 0x20D2},
-    {"nvgt", 0x3E, 0x20D2},
-    {"nvinfin", 0x29DE, 0},
-    {"nvlArr", 0x2902, 0},
-    {"nvle", 0x2264, 0x20D2},
-    {"nvlt", 0x3C, 0x20D2},
-    {"nvltrie", 0x22B4, 0x20D2},
-    {"nvrArr", 0x2903, 0},
-    {"nvrtrie", 0x22B5, 0x20D2},
-    {"nvsim", 0x223C, 0x20D2},
-    {"nwArr", 0x21D6, 0},
-    {"nwarhk", 0x2923, 0},
-    {"nwarr", 0x2196, 0},
-    {"nwarrow", 0x2196, 0},
-    {"nwnear", 0x2927, 0},
-    {"oS", 0x24C8, 0},
-    {"oacute", 0xF3, 0},
-    {"oast", 0x229B, 0},
-    {"ocir", 0x229A, 0},
-    {"ocirc", 0xF4, 0},
-    {"ocy", 0x43E, 0},
-    {"odash", 0x229D, 0},
-    {"odblac", 0x151, 0},
-    {"odiv", 0x2A38, 0},
-    {"odot", 0x2299, 0},
-    {"odsold", 0x29BC, 0},
-    {"oelig", 0x153, 0},
-    {"ofcir", 0x29BF, 0},
-    {"ofr", 0x1D52C, 0},
-    {"ogon", 0x2DB, 0},
-    {"ograve", 0xF2, 0},
-    {"ogt", 0x29C1, 0},
-    {"ohbar", 0x29B5, 0},
-    {"ohm", 0x3A9, 0},
-    {"oint", 0x222E, 0},
-    {"olarr", 0x21BA, 0},
-    {"olcir", 0x29BE, 0},
-    {"olcross", 0x29BB, 0},
-    {"oline", 0x203E, 0},
-    {"olt", 0x29C0, 0},
-    {"omacr", 0x14D, 0},
-    {"omega", 0x3C9, 0},
-    {"omicron", 0x3BF, 0},
-    {"omid", 0x29B6, 0},
-    {"ominus", 0x2296, 0},
-    {"oopf", 0x1D560, 0},
-    {"opar", 0x29B7, 0},
-    {"operp", 0x29B9, 0},
-    {"oplus", 0x2295, 0},
-    {"or", 0x2228, 0},
-    {"orarr", 0x21BB, 0},
-    {"ord", 0x2A5D, 0},
-    {"order", 0x2134, 0},
-    {"orderof", 0x2134, 0},
-    {"ordf", 0xAA, 0},
-    {"ordm", 0xBA, 0},
-    {"origof", 0x22B6, 0},
-    {"oror", 0x2A56, 0},
-    {"orslope", 0x2A57, 0},
-    {"orv", 0x2A5B, 0},
-    {"oscr", 0x2134, 0},
-    {"oslash", 0xF8, 0},
-    {"osol", 0x2298, 0},
-    {"otilde", 0xF5, 0},
-    {"otimes", 0x2297, 0},
-    {"otimesas", 0x2A36, 0},
-    {"ouml", 0xF6, 0},
-    {"ovbar", 0x233D, 0},
-    {"par", 0x2225, 0},
-    {"para", 0xB6, 0},
-    {"parallel", 0x2225, 0},
-    {"parsim", 0x2AF3, 0},
-    {"parsl", 0x2AFD, 0},
-    {"part", 0x2202, 0},
-    {"pcy", 0x43F, 0},
-    {"percnt", 0x25, 0},
-    {"period", 0x2E, 0},
-    {"permil", 0x2030, 0},
-    {"perp", 0x22A5, 0},
-    {"pertenk", 0x2031, 0},
-    {"pfr", 0x1D52D, 0},
-    {"phi", 0x3C6, 0},
-    {"phiv", 0x3D5, 0},
-    {"phmmat", 0x2133, 0},
-    {"phone", 0x260E, 0},
-    {"pi", 0x3C0, 0},
-    {"pitchfork", 0x22D4, 0},
-    {"piv", 0x3D6, 0},
-    {"planck", 0x210F, 0},
-    {"planckh", 0x210E, 0},
-    {"plankv", 0x210F, 0},
-    {"plus", 0x2B, 0},
-    {"plusacir", 0x2A23, 0},
-    {"plusb", 0x229E, 0},
-    {"pluscir", 0x2A22, 0},
-    {"plusdo", 0x2214, 0},
-    {"plusdu", 0x2A25, 0},
-    {"pluse", 0x2A72, 0},
-    {"plusmn", 0xB1, 0},
-    {"plussim", 0x2A26, 0},
-    {"plustwo", 0x2A27, 0},
-    {"pm", 0xB1, 0},
-    {"pointint", 0x2A15, 0},
-    {"popf", 0x1D561, 0},
-    {"pound", 0xA3, 0},
-    {"pr", 0x227A, 0},
-    {"prE", 0x2AB3, 0},
-    {"prap", 0x2AB7, 0},
-    {"prcue", 0x227C, 0},
-    {"pre", 0x2AAF, 0},
-    {"prec", 0x227A, 0},
-    {"precapprox", 0x2AB7, 0},
-    {"preccurlyeq", 0x227C, 0},
-    {"preceq", 0x2AAF, 0},
-    {"precnapprox", 0x2AB9, 0},
-    {"precneqq", 0x2AB5, 0},
-    {"precnsim", 0x22E8, 0},
-    {"precsim", 0x227E, 0},
-    {"prime", 0x2032, 0},
-    {"primes", 0x2119, 0},
-    {"prnE", 0x2AB5, 0},
-    {"prnap", 0x2AB9, 0},
-    {"prnsim", 0x22E8, 0},
-    {"prod", 0x220F, 0},
-    {"profalar", 0x232E, 0},
-    {"profline", 0x2312, 0},
-    {"profsurf", 0x2313, 0},
-    {"prop", 0x221D, 0},
-    {"propto", 0x221D, 0},
-    {"prsim", 0x227E, 0},
-    {"prurel", 0x22B0, 0},
-    {"pscr", 0x1D4C5, 0},
-    {"psi", 0x3C8, 0},
-    {"puncsp", 0x2008, 0},
-    {"qfr", 0x1D52E, 0},
-    {"qint", 0x2A0C, 0},
-    {"qopf", 0x1D562, 0},
-    {"qprime", 0x2057, 0},
-    {"qscr", 0x1D4C6, 0},
-    {"quaternions", 0x210D, 0},
-    {"quatint", 0x2A16, 0},
-    {"quest", 0x3F, 0},
-    {"questeq", 0x225F, 0},
-    {"quot", 0x22, 0},
-    {"rAarr", 0x21DB, 0},
-    {"rArr", 0x21D2, 0},
-    {"rAtail", 0x291C, 0},
-    {"rBarr", 0x290F, 0},
-    {"rHar", 0x2964, 0},
-    {"race", 0x223D, 0x331},
-    {"racute", 0x155, 0},
-    {"radic", 0x221A, 0},
-    {"raemptyv", 0x29B3, 0},
-    {"rang", 0x27E9, 0},
-    {"rangd", 0x2992, 0},
-    {"range", 0x29A5, 0},
-    {"rangle", 0x27E9, 0},
-    {"raquo", 0xBB, 0},
-    {"rarr", 0x2192, 0},
-    {"rarrap", 0x2975, 0},
-    {"rarrb", 0x21E5, 0},
-    {"rarrbfs", 0x2920, 0},
-    {"rarrc", 0x2933, 0},
-    {"rarrfs", 0x291E, 0},
-    {"rarrhk", 0x21AA, 0},
-    {"rarrlp", 0x21AC, 0},
-    {"rarrpl", 0x2945, 0},
-    {"rarrsim", 0x2974, 0},
-    {"rarrtl", 0x21A3, 0},
-    {"rarrw", 0x219D, 0},
-    {"ratail", 0x291A, 0},
-    {"ratio", 0x2236, 0},
-    {"rationals", 0x211A, 0},
-    {"rbarr", 0x290D, 0},
-    {"rbbrk", 0x2773, 0},
-    {"rbrace", 0x7D, 0},
-    {"rbrack", 0x5D, 0},
-    {"rbrke", 0x298C, 0},
-    {"rbrksld", 0x298E, 0},
-    {"rbrkslu", 0x2990, 0},
-    {"rcaron", 0x159, 0},
-    {"rcedil", 0x157, 0},
-    {"rceil", 0x2309, 0},
-    {"rcub", 0x7D, 0},
-    {"rcy", 0x440, 0},
-    {"rdca", 0x2937, 0},
-    {"rdldhar", 0x2969, 0},
-    {"rdquo", 0x201D, 0},
-    {"rdquor", 0x201D, 0},
-    {"rdsh", 0x21B3, 0},
-    {"real", 0x211C, 0},
-    {"realine", 0x211B, 0},
-    {"realpart", 0x211C, 0},
-    {"reals", 0x211D, 0},
-    {"rect", 0x25AD, 0},
-    {"reg", 0xAE, 0},
-    {"rfisht", 0x297D, 0},
-    {"rfloor", 0x230B, 0},
-    {"rfr", 0x1D52F, 0},
-    {"rhard", 0x21C1, 0},
-    {"rharu", 0x21C0, 0},
-    {"rharul", 0x296C, 0},
-    {"rho", 0x3C1, 0},
-    {"rhov", 0x3F1, 0},
-    {"rightarrow", 0x2192, 0},
-    {"rightarrowtail", 0x21A3, 0},
-    {"rightharpoondown", 0x21C1, 0},
-    {"rightharpoonup", 0x21C0, 0},
-    {"rightleftarrows", 0x21C4, 0},
-    {"rightleftharpoons", 0x21CC, 0},
-    {"rightrightarrows", 0x21C9, 0},
-    {"rightsquigarrow", 0x219D, 0},
-    {"rightthreetimes", 0x22CC, 0},
-    {"ring", 0x2DA, 0},
-    {"risingdotseq", 0x2253, 0},
-    {"rlarr", 0x21C4, 0},
-    {"rlhar", 0x21CC, 0},
-    {"rlm", 0x200F, 0},
-    {"rmoust", 0x23B1, 0},
-    {"rmoustache", 0x23B1, 0},
-    {"rnmid", 0x2AEE, 0},
-    {"roang", 0x27ED, 0},
-    {"roarr", 0x21FE, 0},
-    {"robrk", 0x27E7, 0},
-    {"ropar", 0x2986, 0},
-    {"ropf", 0x1D563, 0},
-    {"roplus", 0x2A2E, 0},
-    {"rotimes", 0x2A35, 0},
-    {"rpar", 0x29, 0},
-    {"rpargt", 0x2994, 0},
-    {"rppolint", 0x2A12, 0},
-    {"rrarr", 0x21C9, 0},
-    {"rsaquo", 0x203A, 0},
-    {"rscr", 0x1D4C7, 0},
-    {"rsh", 0x21B1, 0},
-    {"rsqb", 0x5D, 0},
-    {"rsquo", 0x2019, 0},
-    {"rsquor", 0x2019, 0},
-    {"rthree", 0x22CC, 0},
-    {"rtimes", 0x22CA, 0},
-    {"rtri", 0x25B9, 0},
-    {"rtrie", 0x22B5, 0},
-    {"rtrif", 0x25B8, 0},
-    {"rtriltri", 0x29CE, 0},
-    {"ruluhar", 0x2968, 0},
-    {"rx", 0x211E, 0},
-    {"sacute", 0x15B, 0},
-    {"sbquo", 0x201A, 0},
-    {"sc", 0x227B, 0},
-    {"scE", 0x2AB4, 0},
-    {"scap", 0x2AB8, 0},
-    {"scaron", 0x161, 0},
-    {"sccue", 0x227D, 0},
-    {"sce", 0x2AB0, 0},
-    {"scedil", 0x15F, 0},
-    {"scirc", 0x15D, 0},
-    {"scnE", 0x2AB6, 0},
-    {"scnap", 0x2ABA, 0},
-    {"scnsim", 0x22E9, 0},
-    {"scpolint", 0x2A13, 0},
-    {"scsim", 0x227F, 0},
-    {"scy", 0x441, 0},
-    {"sdot", 0x22C5, 0},
-    {"sdotb", 0x22A1, 0},
-    {"sdote", 0x2A66, 0},
-    {"seArr", 0x21D8, 0},
-    {"searhk", 0x2925, 0},
-    {"searr", 0x2198, 0},
-    {"searrow", 0x2198, 0},
-    {"sect", 0xA7, 0},
-    {"semi", 0x3B, 0},
-    {"seswar", 0x2929, 0},
-    {"setminus", 0x2216, 0},
-    {"setmn", 0x2216, 0},
-    {"sext", 0x2736, 0},
-    {"sfr", 0x1D530, 0},
-    {"sfrown", 0x2322, 0},
-    {"sharp", 0x266F, 0},
-    {"shchcy", 0x449, 0},
-    {"shcy", 0x448, 0},
-    {"shortmid", 0x2223, 0},
-    {"shortparallel", 0x2225, 0},
-    {"shy", 0xAD, 0},
-    {"sigma", 0x3C3, 0},
-    {"sigmaf", 0x3C2, 0},
-    {"sigmav", 0x3C2, 0},
-    {"sim", 0x223C, 0},
-    {"simdot", 0x2A6A, 0},
-    {"sime", 0x2243, 0},
-    {"simeq", 0x2243, 0},
-    {"simg", 0x2A9E, 0},
-    {"simgE", 0x2AA0, 0},
-    {"siml", 0x2A9D, 0},
-    {"simlE", 0x2A9F, 0},
-    {"simne", 0x2246, 0},
-    {"simplus", 0x2A24, 0},
-    {"simrarr", 0x2972, 0},
-    {"slarr", 0x2190, 0},
-    {"smallsetminus", 0x2216, 0},
-    {"smashp", 0x2A33, 0},
-    {"smeparsl", 0x29E4, 0},
-    {"smid", 0x2223, 0},
-    {"smile", 0x2323, 0},
-    {"smt", 0x2AAA, 0},
-    {"smte", 0x2AAC, 0},
-    {"smtes", 0x2AAC, 0xFE00},
-    {"softcy", 0x44C, 0},
-    {"sol", 0x2F, 0},
-    {"solb", 0x29C4, 0},
-    {"solbar", 0x233F, 0},
-    {"sopf", 0x1D564, 0},
-    {"spades", 0x2660, 0},
-    {"spadesuit", 0x2660, 0},
-    {"spar", 0x2225, 0},
-    {"sqcap", 0x2293, 0},
-    {"sqcaps", 0x2293, 0xFE00},
-    {"sqcup", 0x2294, 0},
-    {"sqcups", 0x2294, 0xFE00},
-    {"sqsub", 0x228F, 0},
-    {"sqsube", 0x2291, 0},
-    {"sqsubset", 0x228F, 0},
-    {"sqsubseteq", 0x2291, 0},
-    {"sqsup", 0x2290, 0},
-    {"sqsupe", 0x2292, 0},
-    {"sqsupset", 0x2290, 0},
-    {"sqsupseteq", 0x2292, 0},
-    {"squ", 0x25A1, 0},
-    {"square", 0x25A1, 0},
-    {"squarf", 0x25AA, 0},
-    {"squf", 0x25AA, 0},
-    {"srarr", 0x2192, 0},
-    {"sscr", 0x1D4C8, 0},
-    {"ssetmn", 0x2216, 0},
-    {"ssmile", 0x2323, 0},
-    {"sstarf", 0x22C6, 0},
-    {"star", 0x2606, 0},
-    {"starf", 0x2605, 0},
-    {"straightepsilon", 0x3F5, 0},
-    {"straightphi", 0x3D5, 0},
-    {"strns", 0xAF, 0},
-    {"sub", 0x2282, 0},
-    {"subE", 0x2AC5, 0},
-    {"subdot", 0x2ABD, 0},
-    {"sube", 0x2286, 0},
-    {"subedot", 0x2AC3, 0},
-    {"submult", 0x2AC1, 0},
-    {"subnE", 0x2ACB, 0},
-    {"subne", 0x228A, 0},
-    {"subplus", 0x2ABF, 0},
-    {"subrarr", 0x2979, 0},
-    {"subset", 0x2282, 0},
-    {"subseteq", 0x2286, 0},
-    {"subseteqq", 0x2AC5, 0},
-    {"subsetneq", 0x228A, 0},
-    {"subsetneqq", 0x2ACB, 0},
-    {"subsim", 0x2AC7, 0},
-    {"subsub", 0x2AD5, 0},
-    {"subsup", 0x2AD3, 0},
-    {"succ", 0x227B, 0},
-    {"succapprox", 0x2AB8, 0},
-    {"succcurlyeq", 0x227D, 0},
-    {"succeq", 0x2AB0, 0},
-    {"succnapprox", 0x2ABA, 0},
-    {"succneqq", 0x2AB6, 0},
-    {"succnsim", 0x22E9, 0},
-    {"succsim", 0x227F, 0},
-    {"sum", 0x2211, 0},
-    {"sung", 0x266A, 0},
-    {"sup", 0x2283, 0},
-    {"sup1", 0xB9, 0},
-    {"sup2", 0xB2, 0},
-    {"sup3", 0xB3, 0},
-    {"supE", 0x2AC6, 0},
-    {"supdot", 0x2ABE, 0},
-    {"supdsub", 0x2AD8, 0},
-    {"supe", 0x2287, 0},
-    {"supedot", 0x2AC4, 0},
-    {"suphsol", 0x27C9, 0},
-    {"suphsub", 0x2AD7, 0},
-    {"suplarr", 0x297B, 0},
-    {"supmult", 0x2AC2, 0},
-    {"supnE", 0x2ACC, 0},
-    {"supne", 0x228B, 0},
-    {"supplus", 0x2AC0, 0},
-    {"supset", 0x2283, 0},
-    {"supseteq", 0x2287, 0},
-    {"supseteqq", 0x2AC6, 0},
-    {"supsetneq", 0x228B, 0},
-    {"supsetneqq", 0x2ACC, 0},
-    {"supsim", 0x2AC8, 0},
-    {"supsub", 0x2AD4, 0},
-    {"supsup", 0x2AD6, 0},
-    {"swArr", 0x21D9, 0},
-    {"swarhk", 0x2926, 0},
-    {"swarr", 0x2199, 0},
-    {"swarrow", 0x2199, 0},
-    {"swnwar", 0x292A, 0},
-    {"szlig", 0xDF, 0},
-    {"target", 0x2316, 0},
-    {"tau", 0x3C4, 0},
-    {"tbrk", 0x23B4, 0},
-    {"tcaron", 0x165, 0},
-    {"tcedil", 0x163, 0},
-    {"tcy", 0x442, 0},
-    {"tdot", 0x20DB, 0},
-    {"telrec", 0x2315, 0},
-    {"tfr", 0x1D531, 0},
-    {"there4", 0x2234, 0},
-    {"therefore", 0x2234, 0},
-    {"theta", 0x3B8, 0},
-    {"thetasym", 0x3D1, 0},
-    {"thetav", 0x3D1, 0},
-    {"thickapprox", 0x2248, 0},
-    {"thicksim", 0x223C, 0},
-    {"thinsp", 0x2009, 0},
-    {"thkap", 0x2248, 0},
-    {"thksim", 0x223C, 0},
-    {"thorn", 0xFE, 0},
-    {"tilde", 0x2DC, 0},
-    {"times", 0xD7, 0},
-    {"timesb", 0x22A0, 0},
-    {"timesbar", 0x2A31, 0},
-    {"timesd", 0x2A30, 0},
-    {"tint", 0x222D, 0},
-    {"toea", 0x2928, 0},
-    {"top", 0x22A4, 0},
-    {"topbot", 0x2336, 0},
-    {"topcir", 0x2AF1, 0},
-    {"topf", 0x1D565, 0},
-    {"topfork", 0x2ADA, 0},
-    {"tosa", 0x2929, 0},
-    {"tprime", 0x2034, 0},
-    {"trade", 0x2122, 0},
-    {"triangle", 0x25B5, 0},
-    {"triangledown", 0x25BF, 0},
-    {"triangleleft", 0x25C3, 0},
-    {"trianglelefteq", 0x22B4, 0},
-    {"triangleq", 0x225C, 0},
-    {"triangleright", 0x25B9, 0},
-    {"trianglerighteq", 0x22B5, 0},
-    {"tridot", 0x25EC, 0},
-    {"trie", 0x225C, 0},
-    {"triminus", 0x2A3A, 0},
-    {"triplus", 0x2A39, 0},
-    {"trisb", 0x29CD, 0},
-    {"tritime", 0x2A3B, 0},
-    {"trpezium", 0x23E2, 0},
-    {"tscr", 0x1D4C9, 0},
-    {"tscy", 0x446, 0},
-    {"tshcy", 0x45B, 0},
-    {"tstrok", 0x167, 0},
-    {"twixt", 0x226C, 0},
-    {"twoheadleftarrow", 0x219E, 0},
-    {"twoheadrightarrow", 0x21A0, 0},
-    {"uArr", 0x21D1, 0},
-    {"uHar", 0x2963, 0},
-    {"uacute", 0xFA, 0},
-    {"uarr", 0x2191, 0},
-    {"ubrcy", 0x45E, 0},
-    {"ubreve", 0x16D, 0},
-    {"ucirc", 0xFB, 0},
-    {"ucy", 0x443, 0},
-    {"udarr", 0x21C5, 0},
-    {"udblac", 0x171, 0},
-    {"udhar", 0x296E, 0},
-    {"ufisht", 0x297E, 0},
-    {"ufr", 0x1D532, 0},
-    {"ugrave", 0xF9, 0},
-    {"uharl", 0x21BF, 0},
-    {"uharr", 0x21BE, 0},
-    {"uhblk", 0x2580, 0},
-    {"ulcorn", 0x231C, 0},
-    {"ulcorner", 0x231C, 0},
-    {"ulcrop", 0x230F, 0},
-    {"ultri", 0x25F8, 0},
-    {"umacr", 0x16B, 0},
-    {"uml", 0xA8, 0},
-    {"uogon", 0x173, 0},
-    {"uopf", 0x1D566, 0},
-    {"uparrow", 0x2191, 0},
-    {"updownarrow", 0x2195, 0},
-    {"upharpoonleft", 0x21BF, 0},
-    {"upharpoonright", 0x21BE, 0},
-    {"uplus", 0x228E, 0},
-    {"upsi", 0x3C5, 0},
-    {"upsih", 0x3D2, 0},
-    {"upsilon", 0x3C5, 0},
-    {"upuparrows", 0x21C8, 0},
-    {"urcorn", 0x231D, 0},
-    {"urcorner", 0x231D, 0},
-    {"urcrop", 0x230E, 0},
-    {"uring", 0x16F, 0},
-    {"urtri", 0x25F9, 0},
-    {"uscr", 0x1D4CA, 0},
-    {"utdot", 0x22F0, 0},
-    {"utilde", 0x169, 0},
-    {"utri", 0x25B5, 0},
-    {"utrif", 0x25B4, 0},
-    {"uuarr", 0x21C8, 0},
-    {"uuml", 0xFC, 0},
-    {"uwangle", 0x29A7, 0},
-    {"vArr", 0x21D5, 0},
-    {"vBar", 0x2AE8, 0},
-    {"vBarv", 0x2AE9, 0},
-    {"vDash", 0x22A8, 0},
-    {"vangrt", 0x299C, 0},
-    {"varepsilon", 0x3F5, 0},
-    {"varkappa", 0x3F0, 0},
-    {"varnothing", 0x2205, 0},
-    {"varphi", 0x3D5, 0},
-    {"varpi", 0x3D6, 0},
-    {"varpropto", 0x221D, 0},
-    {"varr", 0x2195, 0},
-    {"varrho", 0x3F1, 0},
-    {"varsigma", 0x3C2, 0},
-    {"varsubsetneq", 0x228A, 0xFE00},
-    {"varsubsetneqq", 0x2ACB, 0xFE00},
-    {"varsupsetneq", 0x228B, 0xFE00},
-    {"varsupsetneqq", 0x2ACC, 0xFE00},
-    {"vartheta", 0x3D1, 0},
-    {"vartriangleleft", 0x22B2, 0},
-    {"vartriangleright", 0x22B3, 0},
-    {"vcy", 0x432, 0},
-    {"vdash", 0x22A2, 0},
-    {"vee", 0x2228, 0},
-    {"veebar", 0x22BB, 0},
-    {"veeeq", 0x225A, 0},
-    {"vellip", 0x22EE, 0},
-    {"verbar", 0x7C, 0},
-    {"vert", 0x7C, 0},
-    {"vfr", 0x1D533, 0},
-    {"vltri", 0x22B2, 0},
-    {"vnsub", 0x2282, 0x20D2},
-    {"vnsup", 0x2283, 0x20D2},
-    {"vopf", 0x1D567, 0},
-    {"vprop", 0x221D, 0},
-    {"vrtri", 0x22B3, 0},
-    {"vscr", 0x1D4CB, 0},
-    {"vsubnE", 0x2ACB, 0xFE00},
-    {"vsubne", 0x228A, 0xFE00},
-    {"vsupnE", 0x2ACC, 0xFE00},
-    {"vsupne", 0x228B, 0xFE00},
-    {"vzigzag", 0x299A, 0},
-    {"wcirc", 0x175, 0},
-    {"wedbar", 0x2A5F, 0},
-    {"wedge", 0x2227, 0},
-    {"wedgeq", 0x2259, 0},
-    {"weierp", 0x2118, 0},
-    {"wfr", 0x1D534, 0},
-    {"wopf", 0x1D568, 0},
-    {"wp", 0x2118, 0},
-    {"wr", 0x2240, 0},
-    {"wreath", 0x2240, 0},
-    {"wscr", 0x1D4CC, 0},
-    {"xcap", 0x22C2, 0},
-    {"xcirc", 0x25EF, 0},
-    {"xcup", 0x22C3, 0},
-    {"xdtri", 0x25BD, 0},
-    {"xfr", 0x1D535, 0},
-    {"xhArr", 0x27FA, 0},
-    {"xharr", 0x27F7, 0},
-    {"xi", 0x3BE, 0},
-    {"xlArr", 0x27F8, 0},
-    {"xlarr", 0x27F5, 0},
-    {"xmap", 0x27FC, 0},
-    {"xnis", 0x22FB, 0},
-    {"xodot", 0x2A00, 0},
-    {"xopf", 0x1D569, 0},
-    {"xoplus", 0x2A01, 0},
-    {"xotime", 0x2A02, 0},
-    {"xrArr", 0x27F9, 0},
-    {"xrarr", 0x27F6, 0},
-    {"xscr", 0x1D4CD, 0},
-    {"xsqcup", 0x2A06, 0},
-    {"xuplus", 0x2A04, 0},
-    {"xutri", 0x25B3, 0},
-    {"xvee", 0x22C1, 0},
-    {"xwedge", 0x22C0, 0},
-    {"yacute", 0xFD, 0},
-    {"yacy", 0x44F, 0},
-    {"ycirc", 0x177, 0},
-    {"ycy", 0x44B, 0},
-    {"yen", 0xA5, 0},
-    {"yfr", 0x1D536, 0},
-    {"yicy", 0x457, 0},
-    {"yopf", 0x1D56A, 0},
-    {"yscr", 0x1D4CE, 0},
-    {"yucy", 0x44E, 0},
-    {"yuml", 0xFF, 0},
-    {"zacute", 0x17A, 0},
-    {"zcaron", 0x17E, 0},
-    {"zcy", 0x437, 0},
-    {"zdot", 0x17C, 0},
-    {"zeetrf", 0x2128, 0},
-    {"zeta", 0x3B6, 0},
-    {"zfr", 0x1D537, 0},
-    {"zhcy", 0x436, 0},
-    {"zigrarr", 0x21DD, 0},
-    {"zopf", 0x1D56B, 0},
-    {"zscr", 0x1D4CF, 0},
-    {"zwj", 0x200D, 0},
-    {"zwnj", 0x200C, 0},
+// All names, one after the other, without separators.
+constexpr char Names[] = "AElig"
+                         "AMP"
+                         "Aacute"
+                         "Abreve"
+                         "Acirc"
+                         "Acy"
+                         "Afr"
+                         "Agrave"
+                         "Alpha"
+                         "Amacr"
+                         "And"
+                         "Aogon"
+                         "Aopf"
+                         "ApplyFunction"
+                         "Aring"
+                         "Ascr"
+                         "Assign"
+                         "Atilde"
+                         "Auml"
+                         "Backslash"
+                         "Barv"
+                         "Barwed"
+                         "Bcy"
+                         "Because"
+                         "Bernoullis"
+                         "Beta"
+                         "Bfr"
+                         "Bopf"
+                         "Breve"
+                         "Bscr"
+                         "Bumpeq"
+                         "CHcy"
+                         "COPY"
+                         "Cacute"
+                         "Cap"
+                         "CapitalDifferentialD"
+                         "Cayleys"
+                         "Ccaron"
+                         "Ccedil"
+                         "Ccirc"
+                         "Cconint"
+                         "Cdot"
+                         "Cedilla"
+                         "CenterDot"
+                         "Cfr"
+                         "Chi"
+                         "CircleDot"
+                         "CircleMinus"
+                         "CirclePlus"
+                         "CircleTimes"
+                         "ClockwiseContourIntegral"
+                         "CloseCurlyDoubleQuote"
+                         "CloseCurlyQuote"
+                         "Colon"
+                         "Colone"
+                         "Congruent"
+                         "Conint"
+                         "ContourIntegral"
+                         "Copf"
+                         "Coproduct"
+                         "CounterClockwiseContourIntegral"
+                         "Cross"
+                         "Cscr"
+                         "Cup"
+                         "CupCap"
+                         "DD"
+                         "DDotrahd"
+                         "DJcy"
+                         "DScy"
+                         "DZcy"
+                         "Dagger"
+                         "Darr"
+                         "Dashv"
+                         "Dcaron"
+                         "Dcy"
+                         "Del"
+                         "Delta"
+                         "Dfr"
+                         "DiacriticalAcute"
+                         "DiacriticalDot"
+                         "DiacriticalDoubleAcute"
+                         "DiacriticalGrave"
+                         "DiacriticalTilde"
+                         "Diamond"
+                         "DifferentialD"
+                         "Dopf"
+                         "Dot"
+                         "DotDot"
+                         "DotEqual"
+                         "DoubleContourIntegral"
+                         "DoubleDot"
+                         "DoubleDownArrow"
+                         "DoubleLeftArrow"
+                         "DoubleLeftRightArrow"
+                         "DoubleLeftTee"
+                         "DoubleLongLeftArrow"
+                         "DoubleLongLeftRightArrow"
+                         "DoubleLongRightArrow"
+                         "DoubleRightArrow"
+                         "DoubleRightTee"
+                         "DoubleUpArrow"
+                         "DoubleUpDownArrow"
+                         "DoubleVerticalBar"
+                         "DownArrow"
+                         "DownArrowBar"
+                         "DownArrowUpArrow"
+                         "DownBreve"
+                         "DownLeftRightVector"
+                         "DownLeftTeeVector"
+                         "DownLeftVector"
+                         "DownLeftVectorBar"
+                         "DownRightTeeVector"
+                         "DownRightVector"
+                         "DownRightVectorBar"
+                         "DownTee"
+                         "DownTeeArrow"
+                         "Downarrow"
+                         "Dscr"
+                         "Dstrok"
+                         "ENG"
+                         "ETH"
+                         "Eacute"
+                         "Ecaron"
+                         "Ecirc"
+                         "Ecy"
+                         "Edot"
+                         "Efr"
+                         "Egrave"
+                         "Element"
+                         "Emacr"
+                         "EmptySmallSquare"
+                         "EmptyVerySmallSquare"
+                         "Eogon"
+                         "Eopf"
+                         "Epsilon"
+                         "Equal"
+                         "EqualTilde"
+                         "Equilibrium"
+                         "Escr"
+                         "Esim"
+                         "Eta"
+                         "Euml"
+                         "Exists"
+                         "ExponentialE"
+                         "Fcy"
+                         "Ffr"
+                         "FilledSmallSquare"
+                         "FilledVerySmallSquare"
+                         "Fopf"
+                         "ForAll"
+                         "Fouriertrf"
+                         "Fscr"
+                         "GJcy"
+                         "GT"
+                         "Gamma"
+                         "Gammad"
+                         "Gbreve"
+                         "Gcedil"
+                         "Gcirc"
+                         "Gcy"
+                         "Gdot"
+                         "Gfr"
+                         "Gg"
+                         "Gopf"
+                         "GreaterEqual"
+                         "GreaterEqualLess"
+                         "GreaterFullEqual"
+                         "GreaterGreater"
+                         "GreaterLess"
+                         "GreaterSlantEqual"
+                         "GreaterTilde"
+                         "Gscr"
+                         "Gt"
+                         "HARDcy"
+                         "Hacek"
+                         "Hat"
+                         "Hcirc"
+                         "Hfr"
+                         "HilbertSpace"
+                         "Hopf"
+                         "HorizontalLine"
+                         "Hscr"
+                         "Hstrok"
+                         "HumpDownHump"
+                         "HumpEqual"
+                         "IEcy"
+                         "IJlig"
+                         "IOcy"
+                         "Iacute"
+                         "Icirc"
+                         "Icy"
+                         "Idot"
+                         "Ifr"
+                         "Igrave"
+                         "Im"
+                         "Imacr"
+                         "ImaginaryI"
+                         "Implies"
+                         "Int"
+                         "Integral"
+                         "Intersection"
+                         "InvisibleComma"
+                         "InvisibleTimes"
+                         "Iogon"
+                         "Iopf"
+                         "Iota"
+                         "Iscr"
+                         "Itilde"
+                         "Iukcy"
+                         "Iuml"
+                         "Jcirc"
+                         "Jcy"
+                         "Jfr"
+                         "Jopf"
+                         "Jscr"
+                         "Jsercy"
+                         "Jukcy"
+                         "KHcy"
+                         "KJcy"
+                         "Kappa"
+                         "Kcedil"
+                         "Kcy"
+                         "Kfr"
+                         "Kopf"
+                         "Kscr"
+                         "LJcy"
+                         "LT"
+                         "Lacute"
+                         "Lambda"
+                         "Lang"
+                         "Laplacetrf"
+                         "Larr"
+                         "Lcaron"
+                         "Lcedil"
+                         "Lcy"
+                         "LeftAngleBracket"
+                         "LeftArrow"
+                         "LeftArrowBar"
+                         "LeftArrowRightArrow"
+                         "LeftCeiling"
+                         "LeftDoubleBracket"
+                         "LeftDownTeeVector"
+                         "LeftDownVector"
+                         "LeftDownVectorBar"
+                         "LeftFloor"
+                         "LeftRightArrow"
+                         "LeftRightVector"
+                         "LeftTee"
+                         "LeftTeeArrow"
+                         "LeftTeeVector"
+                         "LeftTriangle"
+                         "LeftTriangleBar"
+                         "LeftTriangleEqual"
+                         "LeftUpDownVector"
+                         "LeftUpTeeVector"
+                         "LeftUpVector"
+                         "LeftUpVectorBar"
+                         "LeftVector"
+                         "LeftVectorBar"
+                         "Leftarrow"
+                         "Leftrightarrow"
+                         "LessEqualGreater"
+                         "LessFullEqual"
+                         "LessGreater"
+                         "LessLess"
+                         "LessSlantEqual"
+                         "LessTilde"
+                         "Lfr"
+                         "Ll"
+                         "Lleftarrow"
+                         "Lmidot"
+                         "LongLeftArrow"
+                         "LongLeftRightArrow"
+                         "LongRightArrow"
+                         "Longleftarrow"
+                         "Longleftrightarrow"
+                         "Longrightarrow"
+                         "Lopf"
+                         "LowerLeftArrow"
+                         "LowerRightArrow"
+                         "Lscr"
+                         "Lsh"
+                         "Lstrok"
+                         "Lt"
+                         "Map"
+                         "Mcy"
+                         "MediumSpace"
+                         "Mellintrf"
+                         "Mfr"
+                         "MinusPlus"
+                         "Mopf"
+                         "Mscr"
+                         "Mu"
+                         "NJcy"
+                         "Nacute"
+                         "Ncaron"
+                         "Ncedil"
+                         "Ncy"
+                         "NegativeMediumSpace"
+                         "NegativeThickSpace"
+                         "NegativeThinSpace"
+                         "NegativeVeryThinSpace"
+                         "NestedGreaterGreater"
+                         "NestedLessLess"
+                         "NewLine"
+                         "Nfr"
+                         "NoBreak"
+                         "NonBreakingSpace"
+                         "Nopf"
+                         "Not"
+                         "NotCongruent"
+                         "NotCupCap"
+                         "NotDoubleVerticalBar"
+                         "NotElement"
+                         "NotEqual"
+                         "NotEqualTilde"
+                         "NotExists"
+                         "NotGreater"
+                         "NotGreaterEqual"
+                         "NotGreaterFullEqual"
+                         "NotGreaterGreater"
+                         "NotGreaterLess"
+                         "NotGreaterSlantEqual"
+                         "NotGreaterTilde"
+                         "NotHumpDownHump"
+                         "NotHumpEqual"
+                         "NotLeftTriangle"
+                         "NotLeftTriangleBar"
+                         "NotLeftTriangleEqual"
+                         "NotLess"
+                         "NotLessEqual"
+                         "NotLessGreater"
+                         "NotLessLess"
+                         "NotLessSlantEqual"
+                         "NotLessTilde"
+                         "NotNestedGreaterGreater"
+                         "NotNestedLessLess"
+                         "NotPrecedes"
+                         "NotPrecedesEqual"
+                         "NotPrecedesSlantEqual"
+                         "NotReverseElement"
+                         "NotRightTriangle"
+                         "NotRightTriangleBar"
+                         "NotRightTriangleEqual"
+                         "NotSquareSubset"
+                         "NotSquareSubsetEqual"
+                         "NotSquareSuperset"
+                         "NotSquareSupersetEqual"
+                         "NotSubset"
+                         "NotSubsetEqual"
+                         "NotSucceeds"
+                         "NotSucceedsEqual"
+                         "NotSucceedsSlantEqual"
+                         "NotSucceedsTilde"
+                         "NotSuperset"
+                         "NotSupersetEqual"
+                         "NotTilde"
+                         "NotTildeEqual"
+                         "NotTildeFullEqual"
+                         "NotTildeTilde"
+                         "NotVerticalBar"
+                         "Nscr"
+                         "Ntilde"
+                         "Nu"
+                         "OElig"
+                         "Oacute"
+                         "Ocirc"
+                         "Ocy"
+                         "Odblac"
+                         "Ofr"
+                         "Ograve"
+                         "Omacr"
+                         "Omega"
+                         "Omicron"
+                         "Oopf"
+                         "OpenCurlyDoubleQuote"
+                         "OpenCurlyQuote"
+                         "Or"
+                         "Oscr"
+                         "Oslash"
+                         "Otilde"
+                         "Otimes"
+                         "Ouml"
+                         "OverBar"
+                         "OverBrace"
+                         "OverBracket"
+                         "OverParenthesis"
+                         "PartialD"
+                         "Pcy"
+                         "Pfr"
+                         "Phi"
+                         "Pi"
+                         "PlusMinus"
+                         "Poincareplane"
+                         "Popf"
+                         "Pr"
+                         "Precedes"
+                         "PrecedesEqual"
+                         "PrecedesSlantEqual"
+                         "PrecedesTilde"
+                         "Prime"
+                         "Product"
+                         "Proportion"
+                         "Proportional"
+                         "Pscr"
+                         "Psi"
+                         "QUOT"
+                         "Qfr"
+                         "Qopf"
+                         "Qscr"
+                         "RBarr"
+                         "REG"
+                         "Racute"
+                         "Rang"
+                         "Rarr"
+                         "Rarrtl"
+                         "Rcaron"
+                         "Rcedil"
+                         "Rcy"
+                         "Re"
+                         "ReverseElement"
+                         "ReverseEquilibrium"
+                         "ReverseUpEquilibrium"
+                         "Rfr"
+                         "Rho"
+                         "RightAngleBracket"
+                         "RightArrow"
+                         "RightArrowBar"
+                         "RightArrowLeftArrow"
+                         "RightCeiling"
+                         "RightDoubleBracket"
+                         "RightDownTeeVector"
+                         "RightDownVector"
+                         "RightDownVectorBar"
+                         "RightFloor"
+                         "RightTee"
+                         "RightTeeArrow"
+                         "RightTeeVector"
+                         "RightTriangle"
+                         "RightTriangleBar"
+                         "RightTriangleEqual"
+                         "RightUpDownVector"
+                         "RightUpTeeVector"
+                         "RightUpVector"
+                         "RightUpVectorBar"
+                         "RightVector"
+                         "RightVectorBar"
+                         "Rightarrow"
+                         "Ropf"
+                         "RoundImplies"
+                         "Rrightarrow"
+                         "Rscr"
+                         "Rsh"
+                         "RuleDelayed"
+                         "SHCHcy"
+                         "SHcy"
+                         "SOFTcy"
+                         "Sacute"
+                         "Sc"
+                         "Scaron"
+                         "Scedil"
+                         "Scirc"
+                         "Scy"
+                         "Sfr"
+                         "ShortDownArrow"
+                         "ShortLeftArrow"
+                         "ShortRightArrow"
+                         "ShortUpArrow"
+                         "Sigma"
+                         "SmallCircle"
+                         "Sopf"
+                         "Sqrt"
+                         "Square"
+                         "SquareIntersection"
+                         "SquareSubset"
+                         "SquareSubsetEqual"
+                         "SquareSuperset"
+                         "SquareSupersetEqual"
+                         "SquareUnion"
+                         "Sscr"
+                         "Star"
+                         "Sub"
+                         "Subset"
+                         "SubsetEqual"
+                         "Succeeds"
+                         "SucceedsEqual"
+                         "SucceedsSlantEqual"
+                         "SucceedsTilde"
+                         "SuchThat"
+                         "Sum"
+                         "Sup"
+                         "Superset"
+                         "SupersetEqual"
+                         "Supset"
+                         "THORN"
+                         "TRADE"
+                         "TSHcy"
+                         "TScy"
+                         "Tab"
+                         "Tau"
+                         "Tcaron"
+                         "Tcedil"
+                         "Tcy"
+                         "Tfr"
+                         "Therefore"
+                         "Theta"
+                         "ThickSpace"
+                         "ThinSpace"
+                         "Tilde"
+                         "TildeEqual"
+                         "TildeFullEqual"
+                         "TildeTilde"
+                         "Topf"
+                         "TripleDot"
+                         "Tscr"
+                         "Tstrok"
+                         "Uacute"
+                         "Uarr"
+                         "Uarrocir"
+                         "Ubrcy"
+                         "Ubreve"
+                         "Ucirc"
+                         "Ucy"
+                         "Udblac"
+                         "Ufr"
+                         "Ugrave"
+                         "Umacr"
+                         "UnderBar"
+                         "UnderBrace"
+                         "UnderBracket"
+                         "UnderParenthesis"
+                         "Union"
+                         "UnionPlus"
+                         "Uogon"
+                         "Uopf"
+                         "UpArrow"
+                         "UpArrowBar"
+                         "UpArrowDownArrow"
+                         "UpDownArrow"
+                         "UpEquilibrium"
+                         "UpTee"
+                         "UpTeeArrow"
+                         "Uparrow"
+                         "Updownarrow"
+                         "UpperLeftArrow"
+                         "UpperRightArrow"
+                         "Upsi"
+                         "Upsilon"
+                         "Uring"
+                         "Uscr"
+                         "Utilde"
+                         "Uuml"
+                         "VDash"
+                         "Vbar"
+                         "Vcy"
+                         "Vdash"
+                         "Vdashl"
+                         "Vee"
+                         "Verbar"
+                         "Vert"
+                         "VerticalBar"
+                         "VerticalLine"
+                         "VerticalSeparator"
+                         "VerticalTilde"
+                         "VeryThinSpace"
+                         "Vfr"
+                         "Vopf"
+                         "Vscr"
+                         "Vvdash"
+                         "Wcirc"
+                         "Wedge"
+                         "Wfr"
+                         "Wopf"
+                         "Wscr"
+                         "Xfr"
+                         "Xi"
+                         "Xopf"
+                         "Xscr"
+                         "YAcy"
+                         "YIcy"
+                         "YUcy"
+                         "Yacute"
+                         "Ycirc"
+                         "Ycy"
+                         "Yfr"
+                         "Yopf"
+                         "Yscr"
+                         "Yuml"
+                         "ZHcy"
+                         "Zacute"
+                         "Zcaron"
+                         "Zcy"
+                         "Zdot"
+                         "ZeroWidthSpace"
+                         "Zeta"
+                         "Zfr"
+                         "Zopf"
+                         "Zscr"
+                         "aacute"
+                         "abreve"
+                         "ac"
+                         "acE"
+                         "acd"
+                         "acirc"
+                         "acute"
+                         "acy"
+                         "aelig"
+                         "af"
+                         "afr"
+                         "agrave"
+                         "alefsym"
+                         "aleph"
+                         "alpha"
+                         "amacr"
+                         "amalg"
+                         "amp"
+                         "and"
+                         "andand"
+                         "andd"
+                         "andslope"
+                         "andv"
+                         "ang"
+                         "ange"
+                         "angle"
+                         "angmsd"
+                         "angmsdaa"
+                         "angmsdab"
+                         "angmsdac"
+                         "angmsdad"
+                         "angmsdae"
+                         "angmsdaf"
+                         "angmsdag"
+                         "angmsdah"
+                         "angrt"
+                         "angrtvb"
+                         "angrtvbd"
+                         "angsph"
+                         "angst"
+                         "angzarr"
+                         "aogon"
+                         "aopf"
+                         "ap"
+                         "apE"
+                         "apacir"
+                         "ape"
+                         "apid"
+                         "apos"
+                         "approx"
+                         "approxeq"
+                         "aring"
+                         "ascr"
+                         "ast"
+                         "asymp"
+                         "asympeq"
+                         "atilde"
+                         "auml"
+                         "awconint"
+                         "awint"
+                         "bNot"
+                         "backcong"
+                         "backepsilon"
+                         "backprime"
+                         "backsim"
+                         "backsimeq"
+                         "barvee"
+                         "barwed"
+                         "barwedge"
+                         "bbrk"
+                         "bbrktbrk"
+                         "bcong"
+                         "bcy"
+                         "bdquo"
+                         "becaus"
+                         "because"
+                         "bemptyv"
+                         "bepsi"
+                         "bernou"
+                         "beta"
+                         "beth"
+                         "between"
+                         "bfr"
+                         "bigcap"
+                         "bigcirc"
+                         "bigcup"
+                         "bigodot"
+                         "bigoplus"
+                         "bigotimes"
+                         "bigsqcup"
+                         "bigstar"
+                         "bigtriangledown"
+                         "bigtriangleup"
+                         "biguplus"
+                         "bigvee"
+                         "bigwedge"
+                         "bkarow"
+                         "blacklozenge"
+                         "blacksquare"
+                         "blacktriangle"
+                         "blacktriangledown"
+                         "blacktriangleleft"
+                         "blacktriangleright"
+                         "blank"
+                         "blk12"
+                         "blk14"
+                         "blk34"
+                         "block"
+                         "bne"
+                         "bnequiv"
+                         "bnot"
+                         "bopf"
+                         "bot"
+                         "bottom"
+                         "bowtie"
+                         "boxDL"
+                         "boxDR"
+                         "boxDl"
+                         "boxDr"
+                         "boxH"
+                         "boxHD"
+                         "boxHU"
+                         "boxHd"
+                         "boxHu"
+                         "boxUL"
+                         "boxUR"
+                         "boxUl"
+                         "boxUr"
+                         "boxV"
+                         "boxVH"
+                         "boxVL"
+                         "boxVR"
+                         "boxVh"
+                         "boxVl"
+                         "boxVr"
+                         "boxbox"
+                         "boxdL"
+                         "boxdR"
+                         "boxdl"
+                         "boxdr"
+                         "boxh"
+                         "boxhD"
+                         "boxhU"
+                         "boxhd"
+                         "boxhu"
+                         "boxminus"
+                         "boxplus"
+                         "boxtimes"
+                         "boxuL"
+                         "boxuR"
+                         "boxul"
+                         "boxur"
+                         "boxv"
+                         "boxvH"
+                         "boxvL"
+                         "boxvR"
+                         "boxvh"
+                         "boxvl"
+                         "boxvr"
+                         "bprime"
+                         "breve"
+                         "brvbar"
+                         "bscr"
+                         "bsemi"
+                         "bsim"
+                         "bsime"
+                         "bsol"
+                         "bsolb"
+                         "bsolhsub"
+                         "bull"
+                         "bullet"
+                         "bump"
+                         "bumpE"
+                         "bumpe"
+                         "bumpeq"
+                         "cacute"
+                         "cap"
+                         "capand"
+                         "capbrcup"
+                         "capcap"
+                         "capcup"
+                         "capdot"
+                         "caps"
+                         "caret"
+                         "caron"
+                         "ccaps"
+                         "ccaron"
+                         "ccedil"
+                         "ccirc"
+                         "ccups"
+                         "ccupssm"
+                         "cdot"
+                         "cedil"
+                         "cemptyv"
+                         "cent"
+                         "centerdot"
+                         "cfr"
+                         "chcy"
+                         "check"
+                         "checkmark"
+                         "chi"
+                         "cir"
+                         "cirE"
+                         "circ"
+                         "circeq"
+                         "circlearrowleft"
+                         "circlearrowright"
+                         "circledR"
+                         "circledS"
+                         "circledast"
+                         "circledcirc"
+                         "circleddash"
+                         "cire"
+                         "cirfnint"
+                         "cirmid"
+                         "cirscir"
+                         "clubs"
+                         "clubsuit"
+                         "colon"
+                         "colone"
+                         "coloneq"
+                         "comma"
+                         "commat"
+                         "comp"
+                         "compfn"
+                         "complement"
+                         "complexes"
+                         "cong"
+                         "congdot"
+                         "conint"
+                         "copf"
+                         "coprod"
+                         "copy"
+                         "copysr"
+                         "crarr"
+                         "cross"
+                         "cscr"
+                         "csub"
+                         "csube"
+                         "csup"
+                         "csupe"
+                         "ctdot"
+                         "cudarrl"
+                         "cudarrr"
+                         "cuepr"
+                         "cuesc"
+                         "cularr"
+                         "cularrp"
+                         "cup"
+                         "cupbrcap"
+                         "cupcap"
+                         "cupcup"
+                         "cupdot"
+                         "cupor"
+                         "cups"
+                         "curarr"
+                         "curarrm"
+                         "curlyeqprec"
+                         "curlyeqsucc"
+                         "curlyvee"
+                         "curlywedge"
+                         "curren"
+                         "curvearrowleft"
+                         "curvearrowright"
+                         "cuvee"
+                         "cuwed"
+                         "cwconint"
+                         "cwint"
+                         "cylcty"
+                         "dArr"
+                         "dHar"
+                         "dagger"
+                         "daleth"
+                         "darr"
+                         "dash"
+                         "dashv"
+                         "dbkarow"
+                         "dblac"
+                         "dcaron"
+                         "dcy"
+                         "dd"
+                         "ddagger"
+                         "ddarr"
+                         "ddotseq"
+                         "deg"
+                         "delta"
+                         "demptyv"
+                         "dfisht"
+                         "dfr"
+                         "dharl"
+                         "dharr"
+                         "diam"
+                         "diamond"
+                         "diamondsuit"
+                         "diams"
+                         "die"
+                         "digamma"
+                         "disin"
+                         "div"
+                         "divide"
+                         "divideontimes"
+                         "divonx"
+                         "djcy"
+                         "dlcorn"
+                         "dlcrop"
+                         "dollar"
+                         "dopf"
+                         "dot"
+                         "doteq"
+                         "doteqdot"
+                         "dotminus"
+                         "dotplus"
+                         "dotsquare"
+                         "doublebarwedge"
+                         "downarrow"
+                         "downdownarrows"
+                         "downharpoonleft"
+                         "downharpoonright"
+                         "drbkarow"
+                         "drcorn"
+                         "drcrop"
+                         "dscr"
+                         "dscy"
+                         "dsol"
+                         "dstrok"
+                         "dtdot"
+                         "dtri"
+                         "dtrif"
+                         "duarr"
+                         "duhar"
+                         "dwangle"
+                         "dzcy"
+                         "dzigrarr"
+                         "eDDot"
+                         "eDot"
+                         "eacute"
+                         "easter"
+                         "ecaron"
+                         "ecir"
+                         "ecirc"
+                         "ecolon"
+                         "ecy"
+                         "edot"
+                         "ee"
+                         "efDot"
+                         "efr"
+                         "eg"
+                         "egrave"
+                         "egs"
+                         "egsdot"
+                         "el"
+                         "elinters"
+                         "ell"
+                         "els"
+                         "elsdot"
+                         "emacr"
+                         "empty"
+                         "emptyset"
+                         "emptyv"
+                         "emsp"
+                         "emsp13"
+                         "emsp14"
+                         "eng"
+                         "ensp"
+                         "eogon"
+                         "eopf"
+                         "epar"
+                         "eparsl"
+                         "eplus"
+                         "epsi"
+                         "epsilon"
+                         "epsiv"
+                         "eqcirc"
+                         "eqcolon"
+                         "eqsim"
+                         "eqslantgtr"
+                         "eqslantless"
+                         "equals"
+                         "equest"
+                         "equiv"
+                         "equivDD"
+                         "eqvparsl"
+                         "erDot"
+                         "erarr"
+                         "escr"
+                         "esdot"
+                         "esim"
+                         "eta"
+                         "eth"
+                         "euml"
+                         "euro"
+                         "excl"
+                         "exist"
+                         "expectation"
+                         "exponentiale"
+                         "fallingdotseq"
+                         "fcy"
+                         "female"
+                         "ffilig"
+                         "fflig"
+                         "ffllig"
+                         "ffr"
+                         "filig"
+                         "fjlig"
+                         "flat"
+                         "fllig"
+                         "fltns"
+                         "fnof"
+                         "fopf"
+                         "forall"
+                         "fork"
+                         "forkv"
+                         "fpartint"
+                         "frac12"
+                         "frac13"
+                         "frac14"
+                         "frac15"
+                         "frac16"
+                         "frac18"
+                         "frac23"
+                         "frac25"
+                         "frac34"
+                         "frac35"
+                         "frac38"
+                         "frac45"
+                         "frac56"
+                         "frac58"
+                         "frac78"
+                         "frasl"
+                         "frown"
+                         "fscr"
+                         "gE"
+                         "gEl"
+                         "gacute"
+                         "gamma"
+                         "gammad"
+                         "gap"
+                         "gbreve"
+                         "gcirc"
+                         "gcy"
+                         "gdot"
+                         "ge"
+                         "gel"
+                         "geq"
+                         "geqq"
+                         "geqslant"
+                         "ges"
+                         "gescc"
+                         "gesdot"
+                         "gesdoto"
+                         "gesdotol"
+                         "gesl"
+                         "gesles"
+                         "gfr"
+                         "gg"
+                         "ggg"
+                         "gimel"
+                         "gjcy"
+                         "gl"
+                         "glE"
+                         "gla"
+                         "glj"
+                         "gnE"
+                         "gnap"
+                         "gnapprox"
+                         "gne"
+                         "gneq"
+                         "gneqq"
+                         "gnsim"
+                         "gopf"
+                         "grave"
+                         "gscr"
+                         "gsim"
+                         "gsime"
+                         "gsiml"
+                         "gt"
+                         "gtcc"
+                         "gtcir"
+                         "gtdot"
+                         "gtlPar"
+                         "gtquest"
+                         "gtrapprox"
+                         "gtrarr"
+                         "gtrdot"
+                         "gtreqless"
+                         "gtreqqless"
+                         "gtrless"
+                         "gtrsim"
+                         "gvertneqq"
+                         "gvnE"
+                         "hArr"
+                         "hairsp"
+                         "half"
+                         "hamilt"
+                         "hardcy"
+                         "harr"
+                         "harrcir"
+                         "harrw"
+                         "hbar"
+                         "hcirc"
+                         "hearts"
+                         "heartsuit"
+                         "hellip"
+                         "hercon"
+                         "hfr"
+                         "hksearow"
+                         "hkswarow"
+                         "hoarr"
+                         "homtht"
+                         "hookleftarrow"
+                         "hookrightarrow"
+                         "hopf"
+                         "horbar"
+                         "hscr"
+                         "hslash"
+                         "hstrok"
+                         "hybull"
+                         "hyphen"
+                         "iacute"
+                         "ic"
+                         "icirc"
+                         "icy"
+                         "iecy"
+                         "iexcl"
+                         "iff"
+                         "ifr"
+                         "igrave"
+                         "ii"
+                         "iiiint"
+                         "iiint"
+                         "iinfin"
+                         "iiota"
+                         "ijlig"
+                         "imacr"
+                         "image"
+                         "imagline"
+                         "imagpart"
+                         "imath"
+                         "imof"
+                         "imped"
+                         "in"
+                         "incare"
+                         "infin"
+                         "infintie"
+                         "inodot"
+                         "int"
+                         "intcal"
+                         "integers"
+                         "intercal"
+                         "intlarhk"
+                         "intprod"
+                         "iocy"
+                         "iogon"
+                         "iopf"
+                         "iota"
+                         "iprod"
+                         "iquest"
+                         "iscr"
+                         "isin"
+                         "isinE"
+                         "isindot"
+                         "isins"
+                         "isinsv"
+                         "isinv"
+                         "it"
+                         "itilde"
+                         "iukcy"
+                         "iuml"
+                         "jcirc"
+                         "jcy"
+                         "jfr"
+                         "jmath"
+                         "jopf"
+                         "jscr"
+                         "jsercy"
+                         "jukcy"
+                         "kappa"
+                         "kappav"
+                         "kcedil"
+                         "kcy"
+                         "kfr"
+                         "kgreen"
+                         "khcy"
+                         "kjcy"
+                         "kopf"
+                         "kscr"
+                         "lAarr"
+                         "lArr"
+                         "lAtail"
+                         "lBarr"
+                         "lE"
+                         "lEg"
+                         "lHar"
+                         "lacute"
+                         "laemptyv"
+                         "lagran"
+                         "lambda"
+                         "lang"
+                         "langd"
+                         "langle"
+                         "lap"
+                         "laquo"
+                         "larr"
+                         "larrb"
+                         "larrbfs"
+                         "larrfs"
+                         "larrhk"
+                         "larrlp"
+                         "larrpl"
+                         "larrsim"
+                         "larrtl"
+                         "lat"
+                         "latail"
+                         "late"
+                         "lates"
+                         "lbarr"
+                         "lbbrk"
+                         "lbrace"
+                         "lbrack"
+                         "lbrke"
+                         "lbrksld"
+                         "lbrkslu"
+                         "lcaron"
+                         "lcedil"
+                         "lceil"
+                         "lcub"
+                         "lcy"
+                         "ldca"
+                         "ldquo"
+                         "ldquor"
+                         "ldrdhar"
+                         "ldrushar"
+                         "ldsh"
+                         "le"
+                         "leftarrow"
+                         "leftarrowtail"
+                         "leftharpoondown"
+                         "leftharpoonup"
+                         "leftleftarrows"
+                         "leftrightarrow"
+                         "leftrightarrows"
+                         "leftrightharpoons"
+                         "leftrightsquigarrow"
+                         "leftthreetimes"
+                         "leg"
+                         "leq"
+                         "leqq"
+                         "leqslant"
+                         "les"
+                         "lescc"
+                         "lesdot"
+                         "lesdoto"
+                         "lesdotor"
+                         "lesg"
+                         "lesges"
+                         "lessapprox"
+                         "lessdot"
+                         "lesseqgtr"
+                         "lesseqqgtr"
+                         "lessgtr"
+                         "lesssim"
+                         "lfisht"
+                         "lfloor"
+                         "lfr"
+                         "lg"
+                         "lgE"
+                         "lhard"
+                         "lharu"
+                         "lharul"
+                         "lhblk"
+                         "ljcy"
+                         "ll"
+                         "llarr"
+                         "llcorner"
+                         "llhard"
+                         "lltri"
+                         "lmidot"
+                         "lmoust"
+                         "lmoustache"
+                         "lnE"
+                         "lnap"
+                         "lnapprox"
+                         "lne"
+                         "lneq"
+                         "lneqq"
+                         "lnsim"
+                         "loang"
+                         "loarr"
+                         "lobrk"
+                         "longleftarrow"
+                         "longleftrightarrow"
+                         "longmapsto"
+                         "longrightarrow"
+                         "looparrowleft"
+                         "looparrowright"
+                         "lopar"
+                         "lopf"
+                         "loplus"
+                         "lotimes"
+                         "lowast"
+                         "lowbar"
+                         "loz"
+                         "lozenge"
+                         "lozf"
+                         "lpar"
+                         "lparlt"
+                         "lrarr"
+                         "lrcorner"
+                         "lrhar"
+                         "lrhard"
+                         "lrm"
+                         "lrtri"
+                         "lsaquo"
+                         "lscr"
+                         "lsh"
+                         "lsim"
+                         "lsime"
+                         "lsimg"
+                         "lsqb"
+                         "lsquo"
+                         "lsquor"
+                         "lstrok"
+                         "lt"
+                         "ltcc"
+                         "ltcir"
+                         "ltdot"
+                         "lthree"
+                         "ltimes"
+                         "ltlarr"
+                         "ltquest"
+                         "ltrPar"
+                         "ltri"
+                         "ltrie"
+                         "ltrif"
+                         "lurdshar"
+                         "luruhar"
+                         "lvertneqq"
+                         "lvnE"
+                         "mDDot"
+                         "macr"
+                         "male"
+                         "malt"
+                         "maltese"
+                         "map"
+                         "mapsto"
+                         "mapstodown"
+                         "mapstoleft"
+                         "mapstoup"
+                         "marker"
+                         "mcomma"
+                         "mcy"
+                         "mdash"
+                         "measuredangle"
+                         "mfr"
+                         "mho"
+                         "micro"
+                         "mid"
+                         "midast"
+                         "midcir"
+                         "middot"
+                         "minus"
+                         "minusb"
+                         "minusd"
+                         "minusdu"
+                         "mlcp"
+                         "mldr"
+                         "mnplus"
+                         "models"
+                         "mopf"
+                         "mp"
+                         "mscr"
+                         "mstpos"
+                         "mu"
+                         "multimap"
+                         "mumap"
+                         "nGg"
+                         "nGt"
+                         "nGtv"
+                         "nLeftarrow"
+                         "nLeftrightarrow"
+                         "nLl"
+                         "nLt"
+                         "nLtv"
+                         "nRightarrow"
+                         "nVDash"
+                         "nVdash"
+                         "nabla"
+                         "nacute"
+                         "nang"
+                         "nap"
+                         "napE"
+                         "napid"
+                         "napos"
+                         "napprox"
+                         "natur"
+                         "natural"
+                         "naturals"
+                         "nbsp"
+                         "nbump"
+                         "nbumpe"
+                         "ncap"
+                         "ncaron"
+                         "ncedil"
+                         "ncong"
+                         "ncongdot"
+                         "ncup"
+                         "ncy"
+                         "ndash"
+                         "ne"
+                         "neArr"
+                         "nearhk"
+                         "nearr"
+                         "nearrow"
+                         "nedot"
+                         "nequiv"
+                         "nesear"
+                         "nesim"
+                         "nexist"
+                         "nexists"
+                         "nfr"
+                         "ngE"
+                         "nge"
+                         "ngeq"
+                         "ngeqq"
+                         "ngeqslant"
+                         "nges"
+                         "ngsim"
+                         "ngt"
+                         "ngtr"
+                         "nhArr"
+                         "nharr"
+                         "nhpar"
+                         "ni"
+                         "nis"
+                         "nisd"
+                         "niv"
+                         "njcy"
+                         "nlArr"
+                         "nlE"
+                         "nlarr"
+                         "nldr"
+                         "nle"
+                         "nleftarrow"
+                         "nleftrightarrow"
+                         "nleq"
+                         "nleqq"
+                         "nleqslant"
+                         "nles"
+                         "nless"
+                         "nlsim"
+                         "nlt"
+                         "nltri"
+                         "nltrie"
+                         "nmid"
+                         "nopf"
+                         "not"
+                         "notin"
+                         "notinE"
+                         "notindot"
+                         "notinva"
+                         "notinvb"
+                         "notinvc"
+                         "notni"
+                         "notniva"
+                         "notnivb"
+                         "notnivc"
+                         "npar"
+                         "nparallel"
+                         "nparsl"
+                         "npart"
+                         "npolint"
+                         "npr"
+                         "nprcue"
+                         "npre"
+                         "nprec"
+                         "npreceq"
+                         "nrArr"
+                         "nrarr"
+                         "nrarrc"
+                         "nrarrw"
+                         "nrightarrow"
+                         "nrtri"
+                         "nrtrie"
+                         "nsc"
+                         "nsccue"
+                         "nsce"
+                         "nscr"
+                         "nshortmid"
+                         "nshortparallel"
+                         "nsim"
+                         "nsime"
+                         "nsimeq"
+                         "nsmid"
+                         "nspar"
+                         "nsqsube"
+                         "nsqsupe"
+                         "nsub"
+                         "nsubE"
+                         "nsube"
+                         "nsubset"
+                         "nsubseteq"
+                         "nsubseteqq"
+                         "nsucc"
+                         "nsucceq"
+                         "nsup"
+                         "nsupE"
+                         "nsupe"
+                         "nsupset"
+                         "nsupseteq"
+                         "nsupseteqq"
+                         "ntgl"
+                         "ntilde"
+                         "ntlg"
+                         "ntriangleleft"
+                         "ntrianglelefteq"
+                         "ntriangleright"
+                         "ntrianglerighteq"
+                         "nu"
+                         "num"
+                         "numero"
+                         "numsp"
+                         "nvDash"
+                         "nvHarr"
+                         "nvap"
+                         "nvdash"
+                         "nvge"
+                         "nvgt"
+                         "nvinfin"
+                         "nvlArr"
+                         "nvle"
+                         "nvlt"
+                         "nvltrie"
+                         "nvrArr"
+                         "nvrtrie"
+                         "nvsim"
+                         "nwArr"
+                         "nwarhk"
+                         "nwarr"
+                         "nwarrow"
+                         "nwnear"
+                         "oS"
+                         "oacute"
+                         "oast"
+                         "ocir"
+                         "ocirc"
+                         "ocy"
+                         "odash"
+                         "odblac"
+                         "odiv"
+                         "odot"
+                         "odsold"
+                         "oelig"
+                         "ofcir"
+                         "ofr"
+                         "ogon"
+                         "ograve"
+                         "ogt"
+                         "ohbar"
+                         "ohm"
+                         "oint"
+                         "olarr"
+                         "olcir"
+                         "olcross"
+                         "oline"
+                         "olt"
+                         "omacr"
+                         "omega"
+                         "omicron"
+                         "omid"
+                         "ominus"
+                         "oopf"
+                         "opar"
+                         "operp"
+                         "oplus"
+                         "or"
+                         "orarr"
+                         "ord"
+                         "order"
+                         "orderof"
+                         "ordf"
+                         "ordm"
+                         "origof"
+                         "oror"
+                         "orslope"
+                         "orv"
+                         "oscr"
+                         "oslash"
+                         "osol"
+                         "otilde"
+                         "otimes"
+                         "otimesas"
+                         "ouml"
+                         "ovbar"
+                         "par"
+                         "para"
+                         "parallel"
+                         "parsim"
+                         "parsl"
+                         "part"
+                         "pcy"
+                         "percnt"
+                         "period"
+                         "permil"
+                         "perp"
+                         "pertenk"
+                         "pfr"
+                         "phi"
+                         "phiv"
+                         "phmmat"
+                         "phone"
+                         "pi"
+                         "pitchfork"
+                         "piv"
+                         "planck"
+                         "planckh"
+                         "plankv"
+                         "plus"
+                         "plusacir"
+                         "plusb"
+                         "pluscir"
+                         "plusdo"
+                         "plusdu"
+                         "pluse"
+                         "plusmn"
+                         "plussim"
+                         "plustwo"
+                         "pm"
+                         "pointint"
+                         "popf"
+                         "pound"
+                         "pr"
+                         "prE"
+                         "prap"
+                         "prcue"
+                         "pre"
+                         "prec"
+                         "precapprox"
+                         "preccurlyeq"
+                         "preceq"
+                         "precnapprox"
+                         "precneqq"
+                         "precnsim"
+                         "precsim"
+                         "prime"
+                         "primes"
+                         "prnE"
+                         "prnap"
+                         "prnsim"
+                         "prod"
+                         "profalar"
+                         "profline"
+                         "profsurf"
+                         "prop"
+                         "propto"
+                         "prsim"
+                         "prurel"
+                         "pscr"
+                         "psi"
+                         "puncsp"
+                         "qfr"
+                         "qint"
+                         "qopf"
+                         "qprime"
+                         "qscr"
+                         "quaternions"
+                         "quatint"
+                         "quest"
+                         "questeq"
+                         "quot"
+                         "rAarr"
+                         "rArr"
+                         "rAtail"
+                         "rBarr"
+                         "rHar"
+                         "race"
+                         "racute"
+                         "radic"
+                         "raemptyv"
+                         "rang"
+                         "rangd"
+                         "range"
+                         "rangle"
+                         "raquo"
+                         "rarr"
+                         "rarrap"
+                         "rarrb"
+                         "rarrbfs"
+                         "rarrc"
+                         "rarrfs"
+                         "rarrhk"
+                         "rarrlp"
+                         "rarrpl"
+                         "rarrsim"
+                         "rarrtl"
+                         "rarrw"
+                         "ratail"
+                         "ratio"
+                         "rationals"
+                         "rbarr"
+                         "rbbrk"
+                         "rbrace"
+                         "rbrack"
+                         "rbrke"
+                         "rbrksld"
+                         "rbrkslu"
+                         "rcaron"
+                         "rcedil"
+                         "rceil"
+                         "rcub"
+                         "rcy"
+                         "rdca"
+                         "rdldhar"
+                         "rdquo"
+                         "rdquor"
+                         "rdsh"
+                         "real"
+                         "realine"
+                         "realpart"
+                         "reals"
+                         "rect"
+                         "reg"
+                         "rfisht"
+                         "rfloor"
+                         "rfr"
+                         "rhard"
+                         "rharu"
+                         "rharul"
+                         "rho"
+                         "rhov"
+                         "rightarrow"
+                         "rightarrowtail"
+                         "rightharpoondown"
+                         "rightharpoonup"
+                         "rightleftarrows"
+                         "rightleftharpoons"
+                         "rightrightarrows"
+                         "rightsquigarrow"
+                         "rightthreetimes"
+                         "ring"
+                         "risingdotseq"
+                         "rlarr"
+                         "rlhar"
+                         "rlm"
+                         "rmoust"
+                         "rmoustache"
+                         "rnmid"
+                         "roang"
+                         "roarr"
+                         "robrk"
+                         "ropar"
+                         "ropf"
+                         "roplus"
+                         "rotimes"
+                         "rpar"
+                         "rpargt"
+                         "rppolint"
+                         "rrarr"
+                         "rsaquo"
+                         "rscr"
+                         "rsh"
+                         "rsqb"
+                         "rsquo"
+                         "rsquor"
+                         "rthree"
+                         "rtimes"
+                         "rtri"
+                         "rtrie"
+                         "rtrif"
+                         "rtriltri"
+                         "ruluhar"
+                         "rx"
+                         "sacute"
+                         "sbquo"
+                         "sc"
+                         "scE"
+                         "scap"
+                         "scaron"
+                         "sccue"
+                         "sce"
+                         "scedil"
+                         "scirc"
+                         "scnE"
+                         "scnap"
+                         "scnsim"
+                         "scpolint"
+                         "scsim"
+                         "scy"
+                         "sdot"
+                         "sdotb"
+                         "sdote"
+                         "seArr"
+                         "searhk"
+                         "searr"
+                         "searrow"
+                         "sect"
+                         "semi"
+                         "seswar"
+                         "setminus"
+                         "setmn"
+                         "sext"
+                         "sfr"
+                         "sfrown"
+                         "sharp"
+                         "shchcy"
+                         "shcy"
+                         "shortmid"
+                         "shortparallel"
+                         "shy"
+                         "sigma"
+                         "sigmaf"
+                         "sigmav"
+                         "sim"
+                         "simdot"
+                         "sime"
+                         "simeq"
+                         "simg"
+                         "simgE"
+                         "siml"
+                         "simlE"
+                         "simne"
+                         "simplus"
+                         "simrarr"
+                         "slarr"
+                         "smallsetminus"
+                         "smashp"
+                         "smeparsl"
+                         "smid"
+                         "smile"
+                         "smt"
+                         "smte"
+                         "smtes"
+                         "softcy"
+                         "sol"
+                         "solb"
+                         "solbar"
+                         "sopf"
+                         "spades"
+                         "spadesuit"
+                         "spar"
+                         "sqcap"
+                         "sqcaps"
+                         "sqcup"
+                         "sqcups"
+                         "sqsub"
+                         "sqsube"
+                         "sqsubset"
+                         "sqsubseteq"
+                         "sqsup"
+                         "sqsupe"
+                         "sqsupset"
+                         "sqsupseteq"
+                         "squ"
+                         "square"
+                         "squarf"
+                         "squf"
+                         "srarr"
+                         "sscr"
+                         "ssetmn"
+                         "ssmile"
+                         "sstarf"
+                         "star"
+                         "starf"
+                         "straightepsilon"
+                         "straightphi"
+                         "strns"
+                         "sub"
+                         "subE"
+                         "subdot"
+                         "sube"
+                         "subedot"
+                         "submult"
+                         "subnE"
+                         "subne"
+                         "subplus"
+                         "subrarr"
+                         "subset"
+                         "subseteq"
+                         "subseteqq"
+                         "subsetneq"
+                         "subsetneqq"
+                         "subsim"
+                         "subsub"
+                         "subsup"
+                         "succ"
+                         "succapprox"
+                         "succcurlyeq"
+                         "succeq"
+                         "succnapprox"
+                         "succneqq"
+                         "succnsim"
+                         "succsim"
+                         "sum"
+                         "sung"
+                         "sup"
+                         "sup1"
+                         "sup2"
+                         "sup3"
+                         "supE"
+                         "supdot"
+                         "supdsub"
+                         "supe"
+                         "supedot"
+                         "suphsol"
+                         "suphsub"
+                         "suplarr"
+                         "supmult"
+                         "supnE"
+                         "supne"
+                         "supplus"
+                         "supset"
+                         "supseteq"
+                         "supseteqq"
+                         "supsetneq"
+                         "supsetneqq"
+                         "supsim"
+                         "supsub"
+                         "supsup"
+                         "swArr"
+                         "swarhk"
+                         "swarr"
+                         "swarrow"
+                         "swnwar"
+                         "szlig"
+                         "target"
+                         "tau"
+                         "tbrk"
+                         "tcaron"
+                         "tcedil"
+                         "tcy"
+                         "tdot"
+                         "telrec"
+                         "tfr"
+                         "there4"
+                         "therefore"
+                         "theta"
+                         "thetasym"
+                         "thetav"
+                         "thickapprox"
+                         "thicksim"
+                         "thinsp"
+                         "thkap"
+                         "thksim"
+                         "thorn"
+                         "tilde"
+                         "times"
+                         "timesb"
+                         "timesbar"
+                         "timesd"
+                         "tint"
+                         "toea"
+                         "top"
+                         "topbot"
+                         "topcir"
+                         "topf"
+                         "topfork"
+                         "tosa"
+                         "tprime"
+                         "trade"
+                         "triangle"
+                         "triangledown"
+                         "triangleleft"
+                         "trianglelefteq"
+                         "triangleq"
+                         "triangleright"
+                         "trianglerighteq"
+                         "tridot"
+                         "trie"
+                         "triminus"
+                         "triplus"
+                         "trisb"
+                         "tritime"
+                         "trpezium"
+                         "tscr"
+                         "tscy"
+                         "tshcy"
+                         "tstrok"
+                         "twixt"
+                         "twoheadleftarrow"
+                         "twoheadrightarrow"
+                         "uArr"
+                         "uHar"
+                         "uacute"
+                         "uarr"
+                         "ubrcy"
+                         "ubreve"
+                         "ucirc"
+                         "ucy"
+                         "udarr"
+                         "udblac"
+                         "udhar"
+                         "ufisht"
+                         "ufr"
+                         "ugrave"
+                         "uharl"
+                         "uharr"
+                         "uhblk"
+                         "ulcorn"
+                         "ulcorner"
+                         "ulcrop"
+                         "ultri"
+                         "umacr"
+                         "uml"
+                         "uogon"
+                         "uopf"
+                         "uparrow"
+                         "updownarrow"
+                         "upharpoonleft"
+                         "upharpoonright"
+                         "uplus"
+                         "upsi"
+                         "upsih"
+                         "upsilon"
+                         "upuparrows"
+                         "urcorn"
+                         "urcorner"
+                         "urcrop"
+                         "uring"
+                         "urtri"
+                         "uscr"
+                         "utdot"
+                         "utilde"
+                         "utri"
+                         "utrif"
+                         "uuarr"
+                         "uuml"
+                         "uwangle"
+                         "vArr"
+                         "vBar"
+                         "vBarv"
+                         "vDash"
+                         "vangrt"
+                         "varepsilon"
+                         "varkappa"
+                         "varnothing"
+                         "varphi"
+                         "varpi"
+                         "varpropto"
+                         "varr"
+                         "varrho"
+                         "varsigma"
+                         "varsubsetneq"
+                         "varsubsetneqq"
+                         "varsupsetneq"
+                         "varsupsetneqq"
+                         "vartheta"
+                         "vartriangleleft"
+                         "vartriangleright"
+                         "vcy"
+                         "vdash"
+                         "vee"
+                         "veebar"
+                         "veeeq"
+                         "vellip"
+                         "verbar"
+                         "vert"
+                         "vfr"
+                         "vltri"
+                         "vnsub"
+                         "vnsup"
+                         "vopf"
+                         "vprop"
+                         "vrtri"
+                         "vscr"
+                         "vsubnE"
+                         "vsubne"
+                         "vsupnE"
+                         "vsupne"
+                         "vzigzag"
+                         "wcirc"
+                         "wedbar"
+                         "wedge"
+                         "wedgeq"
+                         "weierp"
+                         "wfr"
+                         "wopf"
+                         "wp"
+                         "wr"
+                         "wreath"
+                         "wscr"
+                         "xcap"
+                         "xcirc"
+                         "xcup"
+                         "xdtri"
+                         "xfr"
+                         "xhArr"
+                         "xharr"
+                         "xi"
+                         "xlArr"
+                         "xlarr"
+                         "xmap"
+                         "xnis"
+                         "xodot"
+                         "xopf"
+                         "xoplus"
+                         "xotime"
+                         "xrArr"
+                         "xrarr"
+                         "xscr"
+                         "xsqcup"
+                         "xuplus"
+                         "xutri"
+                         "xvee"
+                         "xwedge"
+                         "yacute"
+                         "yacy"
+                         "ycirc"
+                         "ycy"
+                         "yen"
+                         "yfr"
+                         "yicy"
+                         "yopf"
+                         "yscr"
+                         "yucy"
+                         "yuml"
+                         "zacute"
+                         "zcaron"
+                         "zcy"
+                         "zdot"
+                         "zeetrf"
+                         "zeta"
+                         "zfr"
+                         "zhcy"
+                         "zigrarr"
+                         "zopf"
+                         "zscr"
+                         "zwj"
+                         "zwnj";
+
+struct Entry
+{
+    std::uint16_t offset; // into Names
+    std::uint8_t length;
+    char32_t first;
+    char32_t second;
+};
+
+constexpr std::array<Entry, 2125> Entries{{
+    {0, 5, 0xC6, 0},
+    {5, 3, 0x26, 0},
+    {8, 6, 0xC1, 0},
+    {14, 6, 0x102, 0},
+    {20, 5, 0xC2, 0},
+    {25, 3, 0x410, 0},
+    {28, 3, 0x1D504, 0},
+    {31, 6, 0xC0, 0},
+    {37, 5, 0x391, 0},
+    {42, 5, 0x100, 0},
+    {47, 3, 0x2A53, 0},
+    {50, 5, 0x104, 0},
+    {55, 4, 0x1D538, 0},
+    {59, 13, 0x2061, 0},
+    {72, 5, 0xC5, 0},
+    {77, 4, 0x1D49C, 0},
+    {81, 6, 0x2254, 0},
+    {87, 6, 0xC3, 0},
+    {93, 4, 0xC4, 0},
+    {97, 9, 0x2216, 0},
+    {106, 4, 0x2AE7, 0},
+    {110, 6, 0x2306, 0},
+    {116, 3, 0x411, 0},
+    {119, 7, 0x2235, 0},
+    {126, 10, 0x212C, 0},
+    {136, 4, 0x392, 0},
+    {140, 3, 0x1D505, 0},
+    {143, 4, 0x1D539, 0},
+    {147, 5, 0x2D8, 0},
+    {152, 4, 0x212C, 0},
+    {156, 6, 0x224E, 0},
+    {162, 4, 0x427, 0},
+    {166, 4, 0xA9, 0},
+    {170, 6, 0x106, 0},
+    {176, 3, 0x22D2, 0},
+    {179, 20, 0x2145, 0},
+    {199, 7, 0x212D, 0},
+    {206, 6, 0x10C, 0},
+    {212, 6, 0xC7, 0},
+    {218, 5, 0x108, 0},
+    {223, 7, 0x2230, 0},
+    {230, 4, 0x10A, 0},
+    {234, 7, 0xB8, 0},
+    {241, 9, 0xB7, 0},
+    {250, 3, 0x212D, 0},
+    {253, 3, 0x3A7, 0},
+    {256, 9, 0x2299, 0},
+    {265, 11, 0x2296, 0},
+    {276, 10, 0x2295, 0},
+    {286, 11, 0x2297, 0},
+    {297, 24, 0x2232, 0},
+    {321, 21, 0x201D, 0},
+    {342, 15, 0x2019, 0},
+    {357, 5, 0x2237, 0},
+    {362, 6, 0x2A74, 0},
+    {368, 9, 0x2261, 0},
+    {377, 6, 0x222F, 0},
+    {383, 15, 0x222E, 0},
+    {398, 4, 0x2102, 0},
+    {402, 9, 0x2210, 0},
+    {411, 31, 0x2233, 0},
+    {442, 5, 0x2A2F, 0},
+    {447, 4, 0x1D49E, 0},
+    {451, 3, 0x22D3, 0},
+    {454, 6, 0x224D, 0},
+    {460, 2, 0x2145, 0},
+    {462, 8, 0x2911, 0},
+    {470, 4, 0x402, 0},
+    {474, 4, 0x405, 0},
+    {478, 4, 0x40F, 0},
+    {482, 6, 0x2021, 0},
+    {488, 4, 0x21A1, 0},
+    {492, 5, 0x2AE4, 0},
+    {497, 6, 0x10E, 0},
+    {503, 3, 0x414, 0},
+    {506, 3, 0x2207, 0},
+    {509, 5, 0x394, 0},
+    {514, 3, 0x1D507, 0},
+    {517, 16, 0xB4, 0},
+    {533, 14, 0x2D9, 0},
+    {547, 22, 0x2DD, 0},
+    {569, 16, 0x60, 0},
+    {585, 16, 0x2DC, 0},
+    {601, 7, 0x22C4, 0},
+    {608, 13, 0x2146, 0},
+    {621, 4, 0x1D53B, 0},
+    {625, 3, 0xA8, 0},
+    {628, 6, 0x20DC, 0},
+    {634, 8, 0x2250, 0},
+    {642, 21, 0x222F, 0},
+    {663, 9, 0xA8, 0},
+    {672, 15, 0x21D3, 0},
+    {687, 15, 0x21D0, 0},
+    {702, 20, 0x21D4, 0},
+    {722, 13, 0x2AE4, 0},
+    {735, 19, 0x27F8, 0},
+    {754, 24, 0x27FA, 0},
+    {778, 20, 0x27F9, 0},
+    {798, 16, 0x21D2, 0},
+    {814, 14, 0x22A8, 0},
+    {828, 13, 0x21D1, 0},
+    {841, 17, 0x21D5, 0},
+    {858, 17, 0x2225, 0},
+    {875, 9, 0x2193, 0},
+    {884, 12, 0x2913, 0},
+    {896, 16, 0x21F5, 0},
+    {912, 9, 0x311, 0},
+    {921, 19, 0x2950, 0},
+    {940, 17, 0x295E, 0},
+    {957, 14, 0x21BD, 0},
+    {971, 17, 0x2956, 0},
+    {988, 18, 0x295F, 0},
+    {1006, 15, 0x21C1, 0},
+    {1021, 18, 0x2957, 0},
+    {1039, 7, 0x22A4, 0},
+    {1046, 12, 0x21A7, 0},
+    {1058, 9, 0x21D3, 0},
+    {1067, 4, 0x1D49F, 0},
+    {1071, 6, 0x110, 0},
+    {1077, 3, 0x14A, 0},
+    {1080, 3, 0xD0, 0},
+    {1083, 6, 0xC9, 0},
+    {1089, 6, 0x11A, 0},
+    {1095, 5, 0xCA, 0},
+    {1100, 3, 0x42D, 0},
+    {1103, 4, 0x116, 0},
+    {1107, 3, 0x1D508, 0},
+    {1110, 6, 0xC8, 0},
+    {1116, 7, 0x2208, 0},
+    {1123, 5, 0x112, 0},
+    {1128, 16, 0x25FB, 0},
+    {1144, 20, 0x25AB, 0},
+    {1164, 5, 0x118, 0},
+    {1169, 4, 0x1D53C, 0},
+    {1173, 7, 0x395, 0},
+    {1180, 5, 0x2A75, 0},
+    {1185, 10, 0x2242, 0},
+    {1195, 11, 0x21CC, 0},
+    {1206, 4, 0x2130, 0},
+    {1210, 4, 0x2A73, 0},
+    {1214, 3, 0x397, 0},
+    {1217, 4, 0xCB, 0},
+    {1221, 6, 0x2203, 0},
+    {1227, 12, 0x2147, 0},
+    {1239, 3, 0x424, 0},
+    {1242, 3, 0x1D509, 0},
+    {1245, 17, 0x25FC, 0},
+    {1262, 21, 0x25AA, 0},
+    {1283, 4, 0x1D53D, 0},
+    {1287, 6, 0x2200, 0},
+    {1293, 10, 0x2131, 0},
+    {1303, 4, 0x2131, 0},
+    {1307, 4, 0x403, 0},
+    {1311, 2, 0x3E, 0},
+    {1313, 5, 0x393, 0},
+    {1318, 6, 0x3DC, 0},
+    {1324, 6, 0x11E, 0},
+    {1330, 6, 0x122, 0},
+    {1336, 5, 0x11C, 0},
+    {1341, 3, 0x413, 0},
+    {1344, 4, 0x120, 0},
+    {1348, 3, 0x1D50A, 0},
+    {1351, 2, 0x22D9, 0},
+    {1353, 4, 0x1D53E, 0},
+    {1357, 12, 0x2265, 0},
+    {1369, 16, 0x22DB, 0},
+    {1385, 16, 0x2267, 0},
+    {1401, 14, 0x2AA2, 0},
+    {1415, 11, 0x2277, 0},
+    {1426, 17, 0x2A7E, 0},
+    {1443, 12, 0x2273, 0},
+    {1455, 4, 0x1D4A2, 0},
+    {1459, 2, 0x226B, 0},
+    {1461, 6, 0x42A, 0},
+    {1467, 5, 0x2C7, 0},
+    {1472, 3, 0x5E, 0},
+    {1475, 5, 0x124, 0},
+    {1480, 3, 0x210C, 0},
+    {1483, 12, 0x210B, 0},
+    {1495, 4, 0x210D, 0},
+    {1499, 14, 0x2500, 0},
+    {1513, 4, 0x210B, 0},
+    {1517, 6, 0x126, 0},
+    {1523, 12, 0x224E, 0},
+    {1535, 9, 0x224F, 0},
+    {1544, 4, 0x415, 0},
+    {1548, 5, 0x132, 0},
+    {1553, 4, 0x401, 0},
+    {1557, 6, 0xCD, 0},
+    {1563, 5, 0xCE, 0},
+    {1568, 3, 0x418, 0},
+    {1571, 4, 0x130, 0},
+    {1575, 3, 0x2111, 0},
+    {1578, 6, 0xCC, 0},
+    {1584, 2, 0x2111, 0},
+    {1586, 5, 0x12A, 0},
+    {1591, 10, 0x2148, 0},
+    {1601, 7, 0x21D2, 0},
+    {1608, 3, 0x222C, 0},
+    {1611, 8, 0x222B, 0},
+    {1619, 12, 0x22C2, 0},
+    {1631, 14, 0x2063, 0},
+    {1645, 14, 0x2062, 0},
+    {1659, 5, 0x12E, 0},
+    {1664, 4, 0x1D540, 0},
+    {1668, 4, 0x399, 0},
+    {1672, 4, 0x2110, 0},
+    {1676, 6, 0x128, 0},
+    {1682, 5, 0x406, 0},
+    {1687, 4, 0xCF, 0},
+    {1691, 5, 0x134, 0},
+    {1696, 3, 0x419, 0},
+    {1699, 3, 0x1D50D, 0},
+    {1702, 4, 0x1D541, 0},
+    {1706, 4, 0x1D4A5, 0},
+    {1710, 6, 0x408, 0},
+    {1716, 5, 0x404, 0},
+    {1721, 4, 0x425, 0},
+    {1725, 4, 0x40C, 0},
+    {1729, 5, 0x39A, 0},
+    {1734, 6, 0x136, 0},
+    {1740, 3, 0x41A, 0},
+    {1743, 3, 0x1D50E, 0},
+    {1746, 4, 0x1D542, 0},
+    {1750, 4, 0x1D4A6, 0},
+    {1754, 4, 0x409, 0},
+    {1758, 2, 0x3C, 0},
+    {1760, 6, 0x139, 0},
+    {1766, 6, 0x39B, 0},
+    {1772, 4, 0x27EA, 0},
+    {1776, 10, 0x2112, 0},
+    {1786, 4, 0x219E, 0},
+    {1790, 6, 0x13D, 0},
+    {1796, 6, 0x13B, 0},
+    {1802, 3, 0x41B, 0},
+    {1805, 16, 0x27E8, 0},
+    {1821, 9, 0x2190, 0},
+    {1830, 12, 0x21E4, 0},
+    {1842, 19, 0x21C6, 0},
+    {1861, 11, 0x2308, 0},
+    {1872, 17, 0x27E6, 0},
+    {1889, 17, 0x2961, 0},
+    {1906, 14, 0x21C3, 0},
+    {1920, 17, 0x2959, 0},
+    {1937, 9, 0x230A, 0},
+    {1946, 14, 0x2194, 0},
+    {1960, 15, 0x294E, 0},
+    {1975, 7, 0x22A3, 0},
+    {1982, 12, 0x21A4, 0},
+    {1994, 13, 0x295A, 0},
+    {2007, 12, 0x22B2, 0},
+    {2019, 15, 0x29CF, 0},
+    {2034, 17, 0x22B4, 0},
+    {2051, 16, 0x2951, 0},
+    {2067, 15, 0x2960, 0},
+    {2082, 12, 0x21BF, 0},
+    {2094, 15, 0x2958, 0},
+    {2109, 10, 0x21BC, 0},
+    {2119, 13, 0x2952, 0},
+    {2132, 9, 0x21D0, 0},
+    {2141, 14, 0x21D4, 0},
+    {2155, 16, 0x22DA, 0},
+    {2171, 13, 0x2266, 0},
+    {2184, 11, 0x2276, 0},
+    {2195, 8, 0x2AA1, 0},
+    {2203, 14, 0x2A7D, 0},
+    {2217, 9, 0x2272, 0},
+    {2226, 3, 0x1D50F, 0},
+    {2229, 2, 0x22D8, 0},
+    {2231, 10, 0x21DA, 0},
+    {2241, 6, 0x13F, 0},
+    {2247, 13, 0x27F5, 0},
+    {2260, 18, 0x27F7, 0},
+    {2278, 14, 0x27F6, 0},
+    {2292, 13, 0x27F8, 0},
+    {2305, 18, 0x27FA, 0},
+    {2323, 14, 0x27F9, 0},
+    {2337, 4, 0x1D543, 0},
+    {2341, 14, 0x2199, 0},
+    {2355, 15, 0x2198, 0},
+    {2370, 4, 0x2112, 0},
+    {2374, 3, 0x21B0, 0},
+    {2377, 6, 0x141, 0},
+    {2383, 2, 0x226A, 0},
+    {2385, 3, 0x2905, 0},
+    {2388, 3, 0x41C, 0},
+    {2391, 11, 0x205F, 0},
+    {2402, 9, 0x2133, 0},
+    {2411, 3, 0x1D510, 0},
+    {2414, 9, 0x2213, 0},
+    {2423, 4, 0x1D544, 0},
+    {2427, 4, 0x2133, 0},
+    {2431, 2, 0x39C, 0},
+    {2433, 4, 0x40A, 0},
+    {2437, 6, 0x143, 0},
+    {2443, 6, 0x147, 0},
+    {2449, 6, 0x145, 0},
+    {2455, 3, 0x41D, 0},
+    {2458, 19, 0x200B, 0},
+    {2477, 18, 0x200B, 0},
+    {2495, 17, 0x200B, 0},
+    {2512, 21, 0x200B, 0},
+    {2533, 20, 0x226B, 0},
+    {2553, 14, 0x226A, 0},
+    {2567, 7, 0xA, 0},
+    {2574, 3, 0x1D511, 0},
+    {2577, 7, 0x2060, 0},
+    {2584, 16, 0xA0, 0},
+    {2600, 4, 0x2115, 0},
+    {2604, 3, 0x2AEC, 0},
+    {2607, 12, 0x2262, 0},
+    {2619, 9, 0x226D, 0},
+    {2628, 20, 0x2226, 0},
+    {2648, 10, 0x2209, 0},
+    {2658, 8, 0x2260, 0},
+    {2666, 13, 0x2242, 0x338},
+    {2679, 9, 0x2204, 0},
+    {2688, 10, 0x226F, 0},
+    {2698, 15, 0x2271, 0},
+    {2713, 19, 0x2267, 0x338},
+    {2732, 17, 0x226B, 0x338},
+    {2749, 14, 0x2279, 0},
+    {2763, 20, 0x2A7E, 0x338},
+    {2783, 15, 0x2275, 0},
+    {2798, 15, 0x224E, 0x338},
+    {2813, 12, 0x224F, 0x338},
+    {2825, 15, 0x22EA, 0},
+    {2840, 18, 0x29CF, 0x338},
+    {2858, 20, 0x22EC, 0},
+    {2878, 7, 0x226E, 0},
+    {2885, 12, 0x2270, 0},
+    {2897, 14, 0x2278, 0},
+    {2911, 11, 0x226A, 0x338},
+    {2922, 17, 0x2A7D, 0x338},
+    {2939, 12, 0x2274, 0},
+    {2951, 23, 0x2AA2, 0x338},
+    {2974, 17, 0x2AA1, 0x338},
+    {2991, 11, 0x2280, 0},
+    {3002, 16, 0x2AAF, 0x338},
+    {3018, 21, 0x22E0, 0},
+    {3039, 17, 0x220C, 0},
+    {3056, 16, 0x22EB, 0},
+    {3072, 19, 0x29D0, 0x338},
+    {3091, 21, 0x22ED, 0},
+    {3112, 15, 0x228F, 0x338},
+    {3127, 20, 0x22E2, 0},
+    {3147, 17, 0x2290, 0x338},
+    {3164, 22, 0x22E3, 0},
+    {3186, 9, 0x2282, 0x20D2},
+    {3195, 14, 0x2288, 0},
+    {3209, 11, 0x2281, 0},
+    {3220, 16, 0x2AB0, 0x338},
+    {3236, 21, 0x22E1, 0},
+    {3257, 16, 0x227F, 0x338},
+    {3273, 11, 0x2283, 0x20D2},
+    {3284, 16, 0x2289, 0},
+    {3300, 8, 0x2241, 0},
+    {3308, 13, 0x2244, 0},
+    {3321, 17, 0x2247, 0},
+    {3338, 13, 0x2249, 0},
+    {3351, 14, 0x2224, 0},
+    {3365, 4, 0x1D4A9, 0},
+    {3369, 6, 0xD1, 0},
+    {3375, 2, 0x39D, 0},
+    {3377, 5, 0x152, 0},
+    {3382, 6, 0xD3, 0},
+    {3388, 5, 0xD4, 0},
+    {3393, 3, 0x41E, 0},
+    {3396, 6, 0x150, 0},
+    {3402, 3, 0x1D512, 0},
+    {3405, 6, 0xD2, 0},
+    {3411, 5, 0x14C, 0},
+    {3416, 5, 0x3A9, 0},
+    {3421, 7, 0x39F, 0},
+    {3428, 4, 0x1D546, 0},
+    {3432, 20, 0x201C, 0},
+    {3452, 14, 0x2018, 0},
+    {3466, 2, 0x2A54, 0},
+    {3468, 4, 0x1D4AA, 0},
+    {3472, 6, 0xD8, 0},
+    {3478, 6, 0xD5, 0},
+    {3484, 6, 0x2A37, 0},
+    {3490, 4, 0xD6, 0},
+    {3494, 7, 0x203E, 0},
+    {3501, 9, 0x23DE, 0},
+    {3510, 11, 0x23B4, 0},
+    {3521, 15, 0x23DC, 0},
+    {3536, 8, 0x2202, 0},
+    {3544, 3, 0x41F, 0},
+    {3547, 3, 0x1D513, 0},
+    {3550, 3, 0x3A6, 0},
+    {3553, 2, 0x3A0, 0},
+    {3555, 9, 0xB1, 0},
+    {3564, 13, 0x210C, 0},
+    {3577, 4, 0x2119, 0},
+    {3581, 2, 0x2ABB, 0},
+    {3583, 8, 0x227A, 0},
+    {3591, 13, 0x2AAF, 0},
+    {3604, 18, 0x227C, 0},
+    {3622, 13, 0x227E, 0},
+    {3635, 5, 0x2033, 0},
+    {3640, 7, 0x220F, 0},
+    {3647, 10, 0x2237, 0},
+    {3657, 12, 0x221D, 0},
+    {3669, 4, 0x1D4AB, 0},
+    {3673, 3, 0x3A8, 0},
+    {3676, 4, 0x22, 0},
+    {3680, 3, 0x1D514, 0},
+    {3683, 4, 0x211A, 0},
+    {3687, 4, 0x1D4AC, 0},
+    {3691, 5, 0x2910, 0},
+    {3696, 3, 0xAE, 0},
+    {3699, 6, 0x154, 0},
+    {3705, 4, 0x27EB, 0},
+    {3709, 4, 0x21A0, 0},
+    {3713, 6, 0x2916, 0},
+    {3719, 6, 0x158, 0},
+    {3725, 6, 0x156, 0},
+    {3731, 3, 0x420, 0},
+    {3734, 2, 0x211C, 0},
+    {3736, 14, 0x220B, 0},
+    {3750, 18, 0x21CB, 0},
+    {3768, 20, 0x296F, 0},
+    {3788, 3, 0x211C, 0},
+    {3791, 3, 0x3A1, 0},
+    {3794, 17, 0x27E9, 0},
+    {3811, 10, 0x2192, 0},
+    {3821, 13, 0x21E5, 0},
+    {3834, 19, 0x21C4, 0},
+    {3853, 12, 0x2309, 0},
+    {3865, 18, 0x27E7, 0},
+    {3883, 18, 0x295D, 0},
+    {3901, 15, 0x21C2, 0},
+    {3916, 18, 0x2955, 0},
+    {3934, 10, 0x230B, 0},
+    {3944, 8, 0x22A2, 0},
+    {3952, 13, 0x21A6, 0},
+    {3965, 14, 0x295B, 0},
+    {3979, 13, 0x22B3, 0},
+    {3992, 16, 0x29D0, 0},
+    {4008, 18, 0x22B5, 0},
+    {4026, 17, 0x294F, 0},
+    {4043, 16, 0x295C, 0},
+    {4059, 13, 0x21BE, 0},
+    {4072, 16, 0x2954, 0},
+    {4088, 11, 0x21C0, 0},
+    {4099, 14, 0x2953, 0},
+    {4113, 10, 0x21D2, 0},
+    {4123, 4, 0x211D, 0},
+    {4127, 12, 0x2970, 0},
+    {4139, 11, 0x21DB, 0},
+    {4150, 4, 0x211B, 0},
+    {4154, 3, 0x21B1, 0},
+    {4157, 11, 0x29F4, 0},
+    {4168, 6, 0x429, 0},
+    {4174, 4, 0x428, 0},
+    {4178, 6, 0x42C, 0},
+    {4184, 6, 0x15A, 0},
+    {4190, 2, 0x2ABC, 0},
+    {4192, 6, 0x160, 0},
+    {4198, 6, 0x15E, 0},
+    {4204, 5, 0x15C, 0},
+    {4209, 3, 0x421, 0},
+    {4212, 3, 0x1D516, 0},
+    {4215, 14, 0x2193, 0},
+    {4229, 14, 0x2190, 0},
+    {4243, 15, 0x2192, 0},
+    {4258, 12, 0x2191, 0},
+    {4270, 5, 0x3A3, 0},
+    {4275, 11, 0x2218, 0},
+    {4286, 4, 0x1D54A, 0},
+    {4290, 4, 0x221A, 0},
+    {4294, 6, 0x25A1, 0},
+    {4300, 18, 0x2293, 0},
+    {4318, 12, 0x228F, 0},
+    {4330, 17, 0x2291, 0},
+    {4347, 14, 0x2290, 0},
+    {4361, 19, 0x2292, 0},
+    {4380, 11, 0x2294, 0},
+    {4391, 4, 0x1D4AE, 0},
+    {4395, 4, 0x22C6, 0},
+    {4399, 3, 0x22D0, 0},
+    {4402, 6, 0x22D0, 0},
+    {4408, 11, 0x2286, 0},
+    {4419, 8, 0x227B, 0},
+    {4427, 13, 0x2AB0, 0},
+    {4440, 18, 0x227D, 0},
+    {4458, 13, 0x227F, 0},
+    {4471, 8, 0x220B, 0},
+    {4479, 3, 0x2211, 0},
+    {4482, 3, 0x22D1, 0},
+    {4485, 8, 0x2283, 0},
+    {4493, 13, 0x2287, 0},
+    {4506, 6, 0x22D1, 0},
+    {4512, 5, 0xDE, 0},
+    {4517, 5, 0x2122, 0},
+    {4522, 5, 0x40B, 0},
+    {4527, 4, 0x426, 0},
+    {4531, 3, 0x9, 0},
+    {4534, 3, 0x3A4, 0},
+    {4537, 6, 0x164, 0},
+    {4543, 6, 0x162, 0},
+    {4549, 3, 0x422, 0},
+    {4552, 3, 0x1D517, 0},
+    {4555, 9, 0x2234, 0},
+    {4564, 5, 0x398, 0},
+    {4569, 10, 0x205F, 0x200A},
+    {4579, 9, 0x2009, 0},
+    {4588, 5, 0x223C, 0},
+    {4593, 10, 0x2243, 0},
+    {4603, 14, 0x2245, 0},
+    {4617, 10, 0x2248, 0},
+    {4627, 4, 0x1D54B, 0},
+    {4631, 9, 0x20DB, 0},
+    {4640, 4, 0x1D4AF, 0},
+    {4644, 6, 0x166, 0},
+    {4650, 6, 0xDA, 0},
+    {4656, 4, 0x219F, 0},
+    {4660, 8, 0x2949, 0},
+    {4668, 5, 0x40E, 0},
+    {4673, 6, 0x16C, 0},
+    {4679, 5, 0xDB, 0},
+    {4684, 3, 0x423, 0},
+    {4687, 6, 0x170, 0},
+    {4693, 3, 0x1D518, 0},
+    {4696, 6, 0xD9, 0},
+    {4702, 5, 0x16A, 0},
+    {4707, 8, 0x5F, 0},
+    {4715, 10, 0x23DF, 0},
+    {4725, 12, 0x23B5, 0},
+    {4737, 16, 0x23DD, 0},
+    {4753, 5, 0x22C3, 0},
+    {4758, 9, 0x228E, 0},
+    {4767, 5, 0x172, 0},
+    {4772, 4, 0x1D54C, 0},
+    {4776, 7, 0x2191, 0},
+    {4783, 10, 0x2912, 0},
+    {4793, 16, 0x21C5, 0},
+    {4809, 11, 0x2195, 0},
+    {4820, 13, 0x296E, 0},
+    {4833, 5, 0x22A5, 0},
+    {4838, 10, 0x21A5, 0},
+    {4848, 7, 0x21D1, 0},
+    {4855, 11, 0x21D5, 0},
+    {4866, 14, 0x2196, 0},
+    {4880, 15, 0x2197, 0},
+    {4895, 4, 0x3D2, 0},
+    {4899, 7, 0x3A5, 0},
+    {4906, 5, 0x16E, 0},
+    {4911, 4, 0x1D4B0, 0},
+    {4915, 6, 0x168, 0},
+    {4921, 4, 0xDC, 0},
+    {4925, 5, 0x22AB, 0},
+    {4930, 4, 0x2AEB, 0},
+    {4934, 3, 0x412, 0},
+    {4937, 5, 0x22A9, 0},
+    {4942, 6, 0x2AE6, 0},
+    {4948, 3, 0x22C1, 0},
+    {4951, 6, 0x2016, 0},
+    {4957, 4, 0x2016, 0},
+    {4961, 11, 0x2223, 0},
+    {4972, 12, 0x7C, 0},
+    {4984, 17, 0x2758, 0},
+    {5001, 13, 0x2240, 0},
+    {5014, 13, 0x200A, 0},
+    {5027, 3, 0x1D519, 0},
+    {5030, 4, 0x1D54D, 0},
+    {5034, 4, 0x1D4B1, 0},
+    {5038, 6, 0x22AA, 0},
+    {5044, 5, 0x174, 0},
+    {5049, 5, 0x22C0, 0},
+    {5054, 3, 0x1D51A, 0},
+    {5057, 4, 0x1D54E, 0},
+    {5061, 4, 0x1D4B2, 0},
+    {5065, 3, 0x1D51B, 0},
+    {5068, 2, 0x39E, 0},
+    {5070, 4, 0x1D54F, 0},
+    {5074, 4, 0x1D4B3, 0},
+    {5078, 4, 0x42F, 0},
+    {5082, 4, 0x407, 0},
+    {5086, 4, 0x42E, 0},
+    {5090, 6, 0xDD, 0},
+    {5096, 5, 0x176, 0},
+    {5101, 3, 0x42B, 0},
+    {5104, 3, 0x1D51C, 0},
+    {5107, 4, 0x1D550, 0},
+    {5111, 4, 0x1D4B4, 0},
+    {5115, 4, 0x178, 0},
+    {5119, 4, 0x416, 0},
+    {5123, 6, 0x179, 0},
+    {5129, 6, 0x17D, 0},
+    {5135, 3, 0x417, 0},
+    {5138, 4, 0x17B, 0},
+    {5142, 14, 0x200B, 0},
+    {5156, 4, 0x396, 0},
+    {5160, 3, 0x2128, 0},
+    {5163, 4, 0x2124, 0},
+    {5167, 4, 0x1D4B5, 0},
+    {5171, 6, 0xE1, 0},
+    {5177, 6, 0x103, 0},
+    {5183, 2, 0x223E, 0},
+    {5185, 3, 0x223E, 0x333},
+    {5188, 3, 0x223F, 0},
+    {5191, 5, 0xE2, 0},
+    {5196, 5, 0xB4, 0},
+    {5201, 3, 0x430, 0},
+    {5204, 5, 0xE6, 0},
+    {5209, 2, 0x2061, 0},
+    {5211, 3, 0x1D51E, 0},
+    {5214, 6, 0xE0, 0},
+    {5220, 7, 0x2135, 0},
+    {5227, 5, 0x2135, 0},
+    {5232, 5, 0x3B1, 0},
+    {5237, 5, 0x101, 0},
+    {5242, 5, 0x2A3F, 0},
+    {5247, 3, 0x26, 0},
+    {5250, 3, 0x2227, 0},
+    {5253, 6, 0x2A55, 0},
+    {5259, 4, 0x2A5C, 0},
+    {5263, 8, 0x2A58, 0},
+    {5271, 4, 0x2A5A, 0},
+    {5275, 3, 0x2220, 0},
+    {5278, 4, 0x29A4, 0},
+    {5282, 5, 0x2220, 0},
+    {5287, 6, 0x2221, 0},
+    {5293, 8, 0x29A8, 0},
+    {5301, 8, 0x29A9, 0},
+    {5309, 8, 0x29AA, 0},
+    {5317, 8, 0x29AB, 0},
+    {5325, 8, 0x29AC, 0},
+    {5333, 8, 0x29AD, 0},
+    {5341, 8, 0x29AE, 0},
+    {5349, 8, 0x29AF, 0},
+    {5357, 5, 0x221F, 0},
+    {5362, 7, 0x22BE, 0},
+    {5369, 8, 0x299D, 0},
+    {5377, 6, 0x2222, 0},
+    {5383, 5, 0xC5, 0},
+    {5388, 7, 0x237C, 0},
+    {5395, 5, 0x105, 0},
+    {5400, 4, 0x1D552, 0},
+    {5404, 2, 0x2248, 0},
+    {5406, 3, 0x2A70, 0},
+    {5409, 6, 0x2A6F, 0},
+    {5415, 3, 0x224A, 0},
+    {5418, 4, 0x224B, 0},
+    {5422, 4, 0x27, 0},
+    {5426, 6, 0x2248, 0},
+    {5432, 8, 0x224A, 0},
+    {5440, 5, 0xE5, 0},
+    {5445, 4, 0x1D4B6, 0},
+    {5449, 3, 0x2A, 0},
+    {5452, 5, 0x2248, 0},
+    {5457, 7, 0x224D, 0},
+    {5464, 6, 0xE3, 0},
+    {5470, 4, 0xE4, 0},
+    {5474, 8, 0x2233, 0},
+    {5482, 5, 0x2A11, 0},
+    {5487, 4, 0x2AED, 0},
+    {5491, 8, 0x224C, 0},
+    {5499, 11, 0x3F6, 0},
+    {5510, 9, 0x2035, 0},
+    {5519, 7, 0x223D, 0},
+    {5526, 9, 0x22CD, 0},
+    {5535, 6, 0x22BD, 0},
+    {5541, 6, 0x2305, 0},
+    {5547, 8, 0x2305, 0},
+    {5555, 4, 0x23B5, 0},
+    {5559, 8, 0x23B6, 0},
+    {5567, 5, 0x224C, 0},
+    {5572, 3, 0x431, 0},
+    {5575, 5, 0x201E, 0},
+    {5580, 6, 0x2235, 0},
+    {5586, 7, 0x2235, 0},
+    {5593, 7, 0x29B0, 0},
+    {5600, 5, 0x3F6, 0},
+    {5605, 6, 0x212C, 0},
+    {5611, 4, 0x3B2, 0},
+    {5615, 4, 0x2136, 0},
+    {5619, 7, 0x226C, 0},
+    {5626, 3, 0x1D51F, 0},
+    {5629, 6, 0x22C2, 0},
+    {5635, 7, 0x25EF, 0},
+    {5642, 6, 0x22C3, 0},
+    {5648, 7, 0x2A00, 0},
+    {5655, 8, 0x2A01, 0},
+    {5663, 9, 0x2A02, 0},
+    {5672, 8, 0x2A06, 0},
+    {5680, 7, 0x2605, 0},
+    {5687, 15, 0x25BD, 0},
+    {5702, 13, 0x25B3, 0},
+    {5715, 8, 0x2A04, 0},
+    {5723, 6, 0x22C1, 0},
+    {5729, 8, 0x22C0, 0},
+    {5737, 6, 0x290D, 0},
+    {5743, 12, 0x29EB, 0},
+    {5755, 11, 0x25AA, 0},
+    {5766, 13, 0x25B4, 0},
+    {5779, 17, 0x25BE, 0},
+    {5796, 17, 0x25C2, 0},
+    {5813, 18, 0x25B8, 0},
+    {5831, 5, 0x2423, 0},
+    {5836, 5, 0x2592, 0},
+    {5841, 5, 0x2591, 0},
+    {5846, 5, 0x2593, 0},
+    {5851, 5, 0x2588, 0},
+    {5856, 3, 0x3D, 0x20E5},
+    {5859, 7, 0x2261, 0x20E5},
+    {5866, 4, 0x2310, 0},
+    {5870, 4, 0x1D553, 0},
+    {5874, 3, 0x22A5, 0},
+    {5877, 6, 0x22A5, 0},
+    {5883, 6, 0x22C8, 0},
+    {5889, 5, 0x2557, 0},
+    {5894, 5, 0x2554, 0},
+    {5899, 5, 0x2556, 0},
+    {5904, 5, 0x2553, 0},
+    {5909, 4, 0x2550, 0},
+    {5913, 5, 0x2566, 0},
+    {5918, 5, 0x2569, 0},
+    {5923, 5, 0x2564, 0},
+    {5928, 5, 0x2567, 0},
+    {5933, 5, 0x255D, 0},
+    {5938, 5, 0x255A, 0},
+    {5943, 5, 0x255C, 0},
+    {5948, 5, 0x2559, 0},
+    {5953, 4, 0x2551, 0},
+    {5957, 5, 0x256C, 0},
+    {5962, 5, 0x2563, 0},
+    {5967, 5, 0x2560, 0},
+    {5972, 5, 0x256B, 0},
+    {5977, 5, 0x2562, 0},
+    {5982, 5, 0x255F, 0},
+    {5987, 6, 0x29C9, 0},
+    {5993, 5, 0x2555, 0},
+    {5998, 5, 0x2552, 0},
+    {6003, 5, 0x2510, 0},
+    {6008, 5, 0x250C, 0},
+    {6013, 4, 0x2500, 0},
+    {6017, 5, 0x2565, 0},
+    {6022, 5, 0x2568, 0},
+    {6027, 5, 0x252C, 0},
+    {6032, 5, 0x2534, 0},
+    {6037, 8, 0x229F, 0},
+    {6045, 7, 0x229E, 0},
+    {6052, 8, 0x22A0, 0},
+    {6060, 5, 0x255B, 0},
+    {6065, 5, 0x2558, 0},
+    {6070, 5, 0x2518, 0},
+    {6075, 5, 0x2514, 0},
+    {6080, 4, 0x2502, 0},
+    {6084, 5, 0x256A, 0},
+    {6089, 5, 0x2561, 0},
+    {6094, 5, 0x255E, 0},
+    {6099, 5, 0x253C, 0},
+    {6104, 5, 0x2524, 0},
+    {6109, 5, 0x251C, 0},
+    {6114, 6, 0x2035, 0},
+    {6120, 5, 0x2D8, 0},
+    {6125, 6, 0xA6, 0},
+    {6131, 4, 0x1D4B7, 0},
+    {6135, 5, 0x204F, 0},
+    {6140, 4, 0x223D, 0},
+    {6144, 5, 0x22CD, 0},
+    {6149, 4, 0x5C, 0},
+    {6153, 5, 0x29C5, 0},
+    {6158, 8, 0x27C8, 0},
+    {6166, 4, 0x2022, 0},
+    {6170, 6, 0x2022, 0},
+    {6176, 4, 0x224E, 0},
+    {6180, 5, 0x2AAE, 0},
+    {6185, 5, 0x224F, 0},
+    {6190, 6, 0x224F, 0},
+    {6196, 6, 0x107, 0},
+    {6202, 3, 0x2229, 0},
+    {6205, 6, 0x2A44, 0},
+    {6211, 8, 0x2A49, 0},
+    {6219, 6, 0x2A4B, 0},
+    {6225, 6, 0x2A47, 0},
+    {6231, 6, 0x2A40, 0},
+    {6237, 4, 0x2229, 0xFE00},
+    {6241, 5, 0x2041, 0},
+    {6246, 5, 0x2C7, 0},
+    {6251, 5, 0x2A4D, 0},
+    {6256, 6, 0x10D, 0},
+    {6262, 6, 0xE7, 0},
+    {6268, 5, 0x109, 0},
+    {6273, 5, 0x2A4C, 0},
+    {6278, 7, 0x2A50, 0},
+    {6285, 4, 0x10B, 0},
+    {6289, 5, 0xB8, 0},
+    {6294, 7, 0x29B2, 0},
+    {6301, 4, 0xA2, 0},
+    {6305, 9, 0xB7, 0},
+    {6314, 3, 0x1D520, 0},
+    {6317, 4, 0x447, 0},
+    {6321, 5, 0x2713, 0},
+    {6326, 9, 0x2713, 0},
+    {6335, 3, 0x3C7, 0},
+    {6338, 3, 0x25CB, 0},
+    {6341, 4, 0x29C3, 0},
+    {6345, 4, 0x2C6, 0},
+    {6349, 6, 0x2257, 0},
+    {6355, 15, 0x21BA, 0},
+    {6370, 16, 0x21BB, 0},
+    {6386, 8, 0xAE, 0},
+    {6394, 8, 0x24C8, 0},
+    {6402, 10, 0x229B, 0},
+    {6412, 11, 0x229A, 0},
+    {6423, 11, 0x229D, 0},
+    {6434, 4, 0x2257, 0},
+    {6438, 8, 0x2A10, 0},
+    {6446, 6, 0x2AEF, 0},
+    {6452, 7, 0x29C2, 0},
+    {6459, 5, 0x2663, 0},
+    {6464, 8, 0x2663, 0},
+    {6472, 5, 0x3A, 0},
+    {6477, 6, 0x2254, 0},
+    {6483, 7, 0x2254, 0},
+    {6490, 5, 0x2C, 0},
+    {6495, 6, 0x40, 0},
+    {6501, 4, 0x2201, 0},
+    {6505, 6, 0x2218, 0},
+    {6511, 10, 0x2201, 0},
+    {6521, 9, 0x2102, 0},
+    {6530, 4, 0x2245, 0},
+    {6534, 7, 0x2A6D, 0},
+    {6541, 6, 0x222E, 0},
+    {6547, 4, 0x1D554, 0},
+    {6551, 6, 0x2210, 0},
+    {6557, 4, 0xA9, 0},
+    {6561, 6, 0x2117, 0},
+    {6567, 5, 0x21B5, 0},
+    {6572, 5, 0x2717, 0},
+    {6577, 4, 0x1D4B8, 0},
+    {6581, 4, 0x2ACF, 0},
+    {6585, 5, 0x2AD1, 0},
+    {6590, 4, 0x2AD0, 0},
+    {6594, 5, 0x2AD2, 0},
+    {6599, 5, 0x22EF, 0},
+    {6604, 7, 0x2938, 0},
+    {6611, 7, 0x2935, 0},
+    {6618, 5, 0x22DE, 0},
+    {6623, 5, 0x22DF, 0},
+    {6628, 6, 0x21B6, 0},
+    {6634, 7, 0x293D, 0},
+    {6641, 3, 0x222A, 0},
+    {6644, 8, 0x2A48, 0},
+    {6652, 6, 0x2A46, 0},
+    {6658, 6, 0x2A4A, 0},
+    {6664, 6, 0x228D, 0},
+    {6670, 5, 0x2A45, 0},
+    {6675, 4, 0x222A, 0xFE00},
+    {6679, 6, 0x21B7, 0},
+    {6685, 7, 0x293C, 0},
+    {6692, 11, 0x22DE, 0},
+    {6703, 11, 0x22DF, 0},
+    {6714, 8, 0x22CE, 0},
+    {6722, 10, 0x22CF, 0},
+    {6732, 6, 0xA4, 0},
+    {6738, 14, 0x21B6, 0},
+    {6752, 15, 0x21B7, 0},
+    {6767, 5, 0x22CE, 0},
+    {6772, 5, 0x22CF, 0},
+    {6777, 8, 0x2232, 0},
+    {6785, 5, 0x2231, 0},
+    {6790, 6, 0x232D, 0},
+    {6796, 4, 0x21D3, 0},
+    {6800, 4, 0x2965, 0},
+    {6804, 6, 0x2020, 0},
+    {6810, 6, 0x2138, 0},
+    {6816, 4, 0x2193, 0},
+    {6820, 4, 0x2010, 0},
+    {6824, 5, 0x22A3, 0},
+    {6829, 7, 0x290F, 0},
+    {6836, 5, 0x2DD, 0},
+    {6841, 6, 0x10F, 0},
+    {6847, 3, 0x434, 0},
+    {6850, 2, 0x2146, 0},
+    {6852, 7, 0x2021, 0},
+    {6859, 5, 0x21CA, 0},
+    {6864, 7, 0x2A77, 0},
+    {6871, 3, 0xB0, 0},
+    {6874, 5, 0x3B4, 0},
+    {6879, 7, 0x29B1, 0},
+    {6886, 6, 0x297F, 0},
+    {6892, 3, 0x1D521, 0},
+    {6895, 5, 0x21C3, 0},
+    {6900, 5, 0x21C2, 0},
+    {6905, 4, 0x22C4, 0},
+    {6909, 7, 0x22C4, 0},
+    {6916, 11, 0x2666, 0},
+    {6927, 5, 0x2666, 0},
+    {6932, 3, 0xA8, 0},
+    {6935, 7, 0x3DD, 0},
+    {6942, 5, 0x22F2, 0},
+    {6947, 3, 0xF7, 0},
+    {6950, 6, 0xF7, 0},
+    {6956, 13, 0x22C7, 0},
+    {6969, 6, 0x22C7, 0},
+    {6975, 4, 0x452, 0},
+    {6979, 6, 0x231E, 0},
+    {6985, 6, 0x230D, 0},
+    {6991, 6, 0x24, 0},
+    {6997, 4, 0x1D555, 0},
+    {7001, 3, 0x2D9, 0},
+    {7004, 5, 0x2250, 0},
+    {7009, 8, 0x2251, 0},
+    {7017, 8, 0x2238, 0},
+    {7025, 7, 0x2214, 0},
+    {7032, 9, 0x22A1, 0},
+    {7041, 14, 0x2306, 0},
+    {7055, 9, 0x2193, 0},
+    {7064, 14, 0x21CA, 0},
+    {7078, 15, 0x21C3, 0},
+    {7093, 16, 0x21C2, 0},
+    {7109, 8, 0x2910, 0},
+    {7117, 6, 0x231F, 0},
+    {7123, 6, 0x230C, 0},
+    {7129, 4, 0x1D4B9, 0},
+    {7133, 4, 0x455, 0},
+    {7137, 4, 0x29F6, 0},
+    {7141, 6, 0x111, 0},
+    {7147, 5, 0x22F1, 0},
+    {7152, 4, 0x25BF, 0},
+    {7156, 5, 0x25BE, 0},
+    {7161, 5, 0x21F5, 0},
+    {7166, 5, 0x296F, 0},
+    {7171, 7, 0x29A6, 0},
+    {7178, 4, 0x45F, 0},
+    {7182, 8, 0x27FF, 0},
+    {7190, 5, 0x2A77, 0},
+    {7195, 4, 0x2251, 0},
+    {7199, 6, 0xE9, 0},
+    {7205, 6, 0x2A6E, 0},
+    {7211, 6, 0x11B, 0},
+    {7217, 4, 0x2256, 0},
+    {7221, 5, 0xEA, 0},
+    {7226, 6, 0x2255, 0},
+    {7232, 3, 0x44D, 0},
+    {7235, 4, 0x117, 0},
+    {7239, 2, 0x2147, 0},
+    {7241, 5, 0x2252, 0},
+    {7246, 3, 0x1D522, 0},
+    {7249, 2, 0x2A9A, 0},
+    {7251, 6, 0xE8, 0},
+    {7257, 3, 0x2A96, 0},
+    {7260, 6, 0x2A98, 0},
+    {7266, 2, 0x2A99, 0},
+    {7268, 8, 0x23E7, 0},
+    {7276, 3, 0x2113, 0},
+    {7279, 3, 0x2A95, 0},
+    {7282, 6, 0x2A97, 0},
+    {7288, 5, 0x113, 0},
+    {7293, 5, 0x2205, 0},
+    {7298, 8, 0x2205, 0},
+    {7306, 6, 0x2205, 0},
+    {7312, 4, 0x2003, 0},
+    {7316, 6, 0x2004, 0},
+    {7322, 6, 0x2005, 0},
+    {7328, 3, 0x14B, 0},
+    {7331, 4, 0x2002, 0},
+    {7335, 5, 0x119, 0},
+    {7340, 4, 0x1D556, 0},
+    {7344, 4, 0x22D5, 0},
+    {7348, 6, 0x29E3, 0},
+    {7354, 5, 0x2A71, 0},
+    {7359, 4, 0x3B5, 0},
+    {7363, 7, 0x3B5, 0},
+    {7370, 5, 0x3F5, 0},
+    {7375, 6, 0x2256, 0},
+    {7381, 7, 0x2255, 0},
+    {7388, 5, 0x2242, 0},
+    {7393, 10, 0x2A96, 0},
+    {7403, 11, 0x2A95, 0},
+    {7414, 6, 0x3D, 0},
+    {7420, 6, 0x225F, 0},
+    {7426, 5, 0x2261, 0},
+    {7431, 7, 0x2A78, 0},
+    {7438, 8, 0x29E5, 0},
+    {7446, 5, 0x2253, 0},
+    {7451, 5, 0x2971, 0},
+    {7456, 4, 0x212F, 0},
+    {7460, 5, 0x2250, 0},
+    {7465, 4, 0x2242, 0},
+    {7469, 3, 0x3B7, 0},
+    {7472, 3, 0xF0, 0},
+    {7475, 4, 0xEB, 0},
+    {7479, 4, 0x20AC, 0},
+    {7483, 4, 0x21, 0},
+    {7487, 5, 0x2203, 0},
+    {7492, 11, 0x2130, 0},
+    {7503, 12, 0x2147, 0},
+    {7515, 13, 0x2252, 0},
+    {7528, 3, 0x444, 0},
+    {7531, 6, 0x2640, 0},
+    {7537, 6, 0xFB03, 0},
+    {7543, 5, 0xFB00, 0},
+    {7548, 6, 0xFB04, 0},
+    {7554, 3, 0x1D523, 0},
+    {7557, 5, 0xFB01, 0},
+    {7562, 5, 0x66, 0x6A},
+    {7567, 4, 0x266D, 0},
+    {7571, 5, 0xFB02, 0},
+    {7576, 5, 0x25B1, 0},
+    {7581, 4, 0x192, 0},
+    {7585, 4, 0x1D557, 0},
+    {7589, 6, 0x2200, 0},
+    {7595, 4, 0x22D4, 0},
+    {7599, 5, 0x2AD9, 0},
+    {7604, 8, 0x2A0D, 0},
+    {7612, 6, 0xBD, 0},
+    {7618, 6, 0x2153, 0},
+    {7624, 6, 0xBC, 0},
+    {7630, 6, 0x2155, 0},
+    {7636, 6, 0x2159, 0},
+    {7642, 6, 0x215B, 0},
+    {7648, 6, 0x2154, 0},
+    {7654, 6, 0x2156, 0},
+    {7660, 6, 0xBE, 0},
+    {7666, 6, 0x2157, 0},
+    {7672, 6, 0x215C, 0},
+    {7678, 6, 0x2158, 0},
+    {7684, 6, 0x215A, 0},
+    {7690, 6, 0x215D, 0},
+    {7696, 6, 0x215E, 0},
+    {7702, 5, 0x2044, 0},
+    {7707, 5, 0x2322, 0},
+    {7712, 4, 0x1D4BB, 0},
+    {7716, 2, 0x2267, 0},
+    {7718, 3, 0x2A8C, 0},
+    {7721, 6, 0x1F5, 0},
+    {7727, 5, 0x3B3, 0},
+    {7732, 6, 0x3DD, 0},
+    {7738, 3, 0x2A86, 0},
+    {7741, 6, 0x11F, 0},
+    {7747, 5, 0x11D, 0},
+    {7752, 3, 0x433, 0},
+    {7755, 4, 0x121, 0},
+    {7759, 2, 0x2265, 0},
+    {7761, 3, 0x22DB, 0},
+    {7764, 3, 0x2265, 0},
+    {7767, 4, 0x2267, 0},
+    {7771, 8, 0x2A7E, 0},
+    {7779, 3, 0x2A7E, 0},
+    {7782, 5, 0x2AA9, 0},
+    {7787, 6, 0x2A80, 0},
+    {7793, 7, 0x2A82, 0},
+    {7800, 8, 0x2A84, 0},
+    {7808, 4, 0x22DB, 0xFE00},
+    {7812, 6, 0x2A94, 0},
+    {7818, 3, 0x1D524, 0},
+    {7821, 2, 0x226B, 0},
+    {7823, 3, 0x22D9, 0},
+    {7826, 5, 0x2137, 0},
+    {7831, 4, 0x453, 0},
+    {7835, 2, 0x2277, 0},
+    {7837, 3, 0x2A92, 0},
+    {7840, 3, 0x2AA5, 0},
+    {7843, 3, 0x2AA4, 0},
+    {7846, 3, 0x2269, 0},
+    {7849, 4, 0x2A8A, 0},
+    {7853, 8, 0x2A8A, 0},
+    {7861, 3, 0x2A88, 0},
+    {7864, 4, 0x2A88, 0},
+    {7868, 5, 0x2269, 0},
+    {7873, 5, 0x22E7, 0},
+    {7878, 4, 0x1D558, 0},
+    {7882, 5, 0x60, 0},
+    {7887, 4, 0x210A, 0},
+    {7891, 4, 0x2273, 0},
+    {7895, 5, 0x2A8E, 0},
+    {7900, 5, 0x2A90, 0},
+    {7905, 2, 0x3E, 0},
+    {7907, 4, 0x2AA7, 0},
+    {7911, 5, 0x2A7A, 0},
+    {7916, 5, 0x22D7, 0},
+    {7921, 6, 0x2995, 0},
+    {7927, 7, 0x2A7C, 0},
+    {7934, 9, 0x2A86, 0},
+    {7943, 6, 0x2978, 0},
+    {7949, 6, 0x22D7, 0},
+    {7955, 9, 0x22DB, 0},
+    {7964, 10, 0x2A8C, 0},
+    {7974, 7, 0x2277, 0},
+    {7981, 6, 0x2273, 0},
+    {7987, 9, 0x2269, 0xFE00},
+    {7996, 4, 0x2269, 0xFE00},
+    {8000, 4, 0x21D4, 0},
+    {8004, 6, 0x200A, 0},
+    {8010, 4, 0xBD, 0},
+    {8014, 6, 0x210B, 0},
+    {8020, 6, 0x44A, 0},
+    {8026, 4, 0x2194, 0},
+    {8030, 7, 0x2948, 0},
+    {8037, 5, 0x21AD, 0},
+    {8042, 4, 0x210F, 0},
+    {8046, 5, 0x125, 0},
+    {8051, 6, 0x2665, 0},
+    {8057, 9, 0x2665, 0},
+    {8066, 6, 0x2026, 0},
+    {8072, 6, 0x22B9, 0},
+    {8078, 3, 0x1D525, 0},
+    {8081, 8, 0x2925, 0},
+    {8089, 8, 0x2926, 0},
+    {8097, 5, 0x21FF, 0},
+    {8102, 6, 0x223B, 0},
+    {8108, 13, 0x21A9, 0},
+    {8121, 14, 0x21AA, 0},
+    {8135, 4, 0x1D559, 0},
+    {8139, 6, 0x2015, 0},
+    {8145, 4, 0x1D4BD, 0},
+    {8149, 6, 0x210F, 0},
+    {8155, 6, 0x127, 0},
+    {8161, 6, 0x2043, 0},
+    {8167, 6, 0x2010, 0},
+    {8173, 6, 0xED, 0},
+    {8179, 2, 0x2063, 0},
+    {8181, 5, 0xEE, 0},
+    {8186, 3, 0x438, 0},
+    {8189, 4, 0x435, 0},
+    {8193, 5, 0xA1, 0},
+    {8198, 3, 0x21D4, 0},
+    {8201, 3, 0x1D526, 0},
+    {8204, 6, 0xEC, 0},
+    {8210, 2, 0x2148, 0},
+    {8212, 6, 0x2A0C, 0},
+    {8218, 5, 0x222D, 0},
+    {8223, 6, 0x29DC, 0},
+    {8229, 5, 0x2129, 0},
+    {8234, 5, 0x133, 0},
+    {8239, 5, 0x12B, 0},
+    {8244, 5, 0x2111, 0},
+    {8249, 8, 0x2110, 0},
+    {8257, 8, 0x2111, 0},
+    {8265, 5, 0x131, 0},
+    {8270, 4, 0x22B7, 0},
+    {8274, 5, 0x1B5, 0},
+    {8279, 2, 0x2208, 0},
+    {8281, 6, 0x2105, 0},
+    {8287, 5, 0x221E, 0},
+    {8292, 8, 0x29DD, 0},
+    {8300, 6, 0x131, 0},
+    {8306, 3, 0x222B, 0},
+    {8309, 6, 0x22BA, 0},
+    {8315, 8, 0x2124, 0},
+    {8323, 8, 0x22BA, 0},
+    {8331, 8, 0x2A17, 0},
+    {8339, 7, 0x2A3C, 0},
+    {8346, 4, 0x451, 0},
+    {8350, 5, 0x12F, 0},
+    {8355, 4, 0x1D55A, 0},
+    {8359, 4, 0x3B9, 0},
+    {8363, 5, 0x2A3C, 0},
+    {8368, 6, 0xBF, 0},
+    {8374, 4, 0x1D4BE, 0},
+    {8378, 4, 0x2208, 0},
+    {8382, 5, 0x22F9, 0},
+    {8387, 7, 0x22F5, 0},
+    {8394, 5, 0x22F4, 0},
+    {8399, 6, 0x22F3, 0},
+    {8405, 5, 0x2208, 0},
+    {8410, 2, 0x2062, 0},
+    {8412, 6, 0x129, 0},
+    {8418, 5, 0x456, 0},
+    {8423, 4, 0xEF, 0},
+    {8427, 5, 0x135, 0},
+    {8432, 3, 0x439, 0},
+    {8435, 3, 0x1D527, 0},
+    {8438, 5, 0x237, 0},
+    {8443, 4, 0x1D55B, 0},
+    {8447, 4, 0x1D4BF, 0},
+    {8451, 6, 0x458, 0},
+    {8457, 5, 0x454, 0},
+    {8462, 5, 0x3BA, 0},
+    {8467, 6, 0x3F0, 0},
+    {8473, 6, 0x137, 0},
+    {8479, 3, 0x43A, 0},
+    {8482, 3, 0x1D528, 0},
+    {8485, 6, 0x138, 0},
+    {8491, 4, 0x445, 0},
+    {8495, 4, 0x45C, 0},
+    {8499, 4, 0x1D55C, 0},
+    {8503, 4, 0x1D4C0, 0},
+    {8507, 5, 0x21DA, 0},
+    {8512, 4, 0x21D0, 0},
+    {8516, 6, 0x291B, 0},
+    {8522, 5, 0x290E, 0},
+    {8527, 2, 0x2266, 0},
+    {8529, 3, 0x2A8B, 0},
+    {8532, 4, 0x2962, 0},
+    {8536, 6, 0x13A, 0},
+    {8542, 8, 0x29B4, 0},
+    {8550, 6, 0x2112, 0},
+    {8556, 6, 0x3BB, 0},
+    {8562, 4, 0x27E8, 0},
+    {8566, 5, 0x2991, 0},
+    {8571, 6, 0x27E8, 0},
+    {8577, 3, 0x2A85, 0},
+    {8580, 5, 0xAB, 0},
+    {8585, 4, 0x2190, 0},
+    {8589, 5, 0x21E4, 0},
+    {8594, 7, 0x291F, 0},
+    {8601, 6, 0x291D, 0},
+    {8607, 6, 0x21A9, 0},
+    {8613, 6, 0x21AB, 0},
+    {8619, 6, 0x2939, 0},
+    {8625, 7, 0x2973, 0},
+    {8632, 6, 0x21A2, 0},
+    {8638, 3, 0x2AAB, 0},
+    {8641, 6, 0x2919, 0},
+    {8647, 4, 0x2AAD, 0},
+    {8651, 5, 0x2AAD, 0xFE00},
+    {8656, 5, 0x290C, 0},
+    {8661, 5, 0x2772, 0},
+    {8666, 6, 0x7B, 0},
+    {8672, 6, 0x5B, 0},
+    {8678, 5, 0x298B, 0},
+    {8683, 7, 0x298F, 0},
+    {8690, 7, 0x298D, 0},
+    {8697, 6, 0x13E, 0},
+    {8703, 6, 0x13C, 0},
+    {8709, 5, 0x2308, 0},
+    {8714, 4, 0x7B, 0},
+    {8718, 3, 0x43B, 0},
+    {8721, 4, 0x2936, 0},
+    {8725, 5, 0x201C, 0},
+    {8730, 6, 0x201E, 0},
+    {8736, 7, 0x2967, 0},
+    {8743, 8, 0x294B, 0},
+    {8751, 4, 0x21B2, 0},
+    {8755, 2, 0x2264, 0},
+    {8757, 9, 0x2190, 0},
+    {8766, 13, 0x21A2, 0},
+    {8779, 15, 0x21BD, 0},
+    {8794, 13, 0x21BC, 0},
+    {8807, 14, 0x21C7, 0},
+    {8821, 14, 0x2194, 0},
+    {8835, 15, 0x21C6, 0},
+    {8850, 17, 0x21CB, 0},
+    {8867, 19, 0x21AD, 0},
+    {8886, 14, 0x22CB, 0},
+    {8900, 3, 0x22DA, 0},
+    {8903, 3, 0x2264, 0},
+    {8906, 4, 0x2266, 0},
+    {8910, 8, 0x2A7D, 0},
+    {8918, 3, 0x2A7D, 0},
+    {8921, 5, 0x2AA8, 0},
+    {8926, 6, 0x2A7F, 0},
+    {8932, 7, 0x2A81, 0},
+    {8939, 8, 0x2A83, 0},
+    {8947, 4, 0x22DA, 0xFE00},
+    {8951, 6, 0x2A93, 0},
+    {8957, 10, 0x2A85, 0},
+    {8967, 7, 0x22D6, 0},
+    {8974, 9, 0x22DA, 0},
+    {8983, 10, 0x2A8B, 0},
+    {8993, 7, 0x2276, 0},
+    {9000, 7, 0x2272, 0},
+    {9007, 6, 0x297C, 0},
+    {9013, 6, 0x230A, 0},
+    {9019, 3, 0x1D529, 0},
+    {9022, 2, 0x2276, 0},
+    {9024, 3, 0x2A91, 0},
+    {9027, 5, 0x21BD, 0},
+    {9032, 5, 0x21BC, 0},
+    {9037, 6, 0x296A, 0},
+    {9043, 5, 0x2584, 0},
+    {9048, 4, 0x459, 0},
+    {9052, 2, 0x226A, 0},
+    {9054, 5, 0x21C7, 0},
+    {9059, 8, 0x231E, 0},
+    {9067, 6, 0x296B, 0},
+    {9073, 5, 0x25FA, 0},
+    {9078, 6, 0x140, 0},
+    {9084, 6, 0x23B0, 0},
+    {9090, 10, 0x23B0, 0},
+    {9100, 3, 0x2268, 0},
+    {9103, 4, 0x2A89, 0},
+    {9107, 8, 0x2A89, 0},
+    {9115, 3, 0x2A87, 0},
+    {9118, 4, 0x2A87, 0},
+    {9122, 5, 0x2268, 0},
+    {9127, 5, 0x22E6, 0},
+    {9132, 5, 0x27EC, 0},
+    {9137, 5, 0x21FD, 0},
+    {9142, 5, 0x27E6, 0},
+    {9147, 13, 0x27F5, 0},
+    {9160, 18, 0x27F7, 0},
+    {9178, 10, 0x27FC, 0},
+    {9188, 14, 0x27F6, 0},
+    {9202, 13, 0x21AB, 0},
+    {9215, 14, 0x21AC, 0},
+    {9229, 5, 0x2985, 0},
+    {9234, 4, 0x1D55D, 0},
+    {9238, 6, 0x2A2D, 0},
+    {9244, 7, 0x2A34, 0},
+    {9251, 6, 0x2217, 0},
+    {9257, 6, 0x5F, 0},
+    {9263, 3, 0x25CA, 0},
+    {9266, 7, 0x25CA, 0},
+    {9273, 4, 0x29EB, 0},
+    {9277, 4, 0x28, 0},
+    {9281, 6, 0x2993, 0},
+    {9287, 5, 0x21C6, 0},
+    {9292, 8, 0x231F, 0},
+    {9300, 5, 0x21CB, 0},
+    {9305, 6, 0x296D, 0},
+    {9311, 3, 0x200E, 0},
+    {9314, 5, 0x22BF, 0},
+    {9319, 6, 0x2039, 0},
+    {9325, 4, 0x1D4C1, 0},
+    {9329, 3, 0x21B0, 0},
+    {9332, 4, 0x2272, 0},
+    {9336, 5, 0x2A8D, 0},
+    {9341, 5, 0x2A8F, 0},
+    {9346, 4, 0x5B, 0},
+    {9350, 5, 0x2018, 0},
+    {9355, 6, 0x201A, 0},
+    {9361, 6, 0x142, 0},
+    {9367, 2, 0x3C, 0},
+    {9369, 4, 0x2AA6, 0},
+    {9373, 5, 0x2A79, 0},
+    {9378, 5, 0x22D6, 0},
+    {9383, 6, 0x22CB, 0},
+    {9389, 6, 0x22C9, 0},
+    {9395, 6, 0x2976, 0},
+    {9401, 7, 0x2A7B, 0},
+    {9408, 6, 0x2996, 0},
+    {9414, 4, 0x25C3, 0},
+    {9418, 5, 0x22B4, 0},
+    {9423, 5, 0x25C2, 0},
+    {9428, 8, 0x294A, 0},
+    {9436, 7, 0x2966, 0},
+    {9443, 9, 0x2268, 0xFE00},
+    {9452, 4, 0x2268, 0xFE00},
+    {9456, 5, 0x223A, 0},
+    {9461, 4, 0xAF, 0},
+    {9465, 4, 0x2642, 0},
+    {9469, 4, 0x2720, 0},
+    {9473, 7, 0x2720, 0},
+    {9480, 3, 0x21A6, 0},
+    {9483, 6, 0x21A6, 0},
+    {9489, 10, 0x21A7, 0},
+    {9499, 10, 0x21A4, 0},
+    {9509, 8, 0x21A5, 0},
+    {9517, 6, 0x25AE, 0},
+    {9523, 6, 0x2A29, 0},
+    {9529, 3, 0x43C, 0},
+    {9532, 5, 0x2014, 0},
+    {9537, 13, 0x2221, 0},
+    {9550, 3, 0x1D52A, 0},
+    {9553, 3, 0x2127, 0},
+    {9556, 5, 0xB5, 0},
+    {9561, 3, 0x2223, 0},
+    {9564, 6, 0x2A, 0},
+    {9570, 6, 0x2AF0, 0},
+    {9576, 6, 0xB7, 0},
+    {9582, 5, 0x2212, 0},
+    {9587, 6, 0x229F, 0},
+    {9593, 6, 0x2238, 0},
+    {9599, 7, 0x2A2A, 0},
+    {9606, 4, 0x2ADB, 0},
+    {9610, 4, 0x2026, 0},
+    {9614, 6, 0x2213, 0},
+    {9620, 6, 0x22A7, 0},
+    {9626, 4, 0x1D55E, 0},
+    {9630, 2, 0x2213, 0},
+    {9632, 4, 0x1D4C2, 0},
+    {9636, 6, 0x223E, 0},
+    {9642, 2, 0x3BC, 0},
+    {9644, 8, 0x22B8, 0},
+    {9652, 5, 0x22B8, 0},
+    {9657, 3, 0x22D9, 0x338},
+    {9660, 3, 0x226B, 0x20D2},
+    {9663, 4, 0x226B, 0x338},
+    {9667, 10, 0x21CD, 0},
+    {9677, 15, 0x21CE, 0},
+    {9692, 3, 0x22D8, 0x338},
+    {9695, 3, 0x226A, 0x20D2},
+    {9698, 4, 0x226A, 0x338},
+    {9702, 11, 0x21CF, 0},
+    {9713, 6, 0x22AF, 0},
+    {9719, 6, 0x22AE, 0},
+    {9725, 5, 0x2207, 0},
+    {9730, 6, 0x144, 0},
+    {9736, 4, 0x2220, 0x20D2},
+    {9740, 3, 0x2249, 0},
+    {9743, 4, 0x2A70, 0x338},
+    {9747, 5, 0x224B, 0x338},
+    {9752, 5, 0x149, 0},
+    {9757, 7, 0x2249, 0},
+    {9764, 5, 0x266E, 0},
+    {9769, 7, 0x266E, 0},
+    {9776, 8, 0x2115, 0},
+    {9784, 4, 0xA0, 0},
+    {9788, 5, 0x224E, 0x338},
+    {9793, 6, 0x224F, 0x338},
+    {9799, 4, 0x2A43, 0},
+    {9803, 6, 0x148, 0},
+    {9809, 6, 0x146, 0},
+    {9815, 5, 0x2247, 0},
+    {9820, 8, 0x2A6D, 0x338},
+    {9828, 4, 0x2A42, 0},
+    {9832, 3, 0x43D, 0},
+    {9835, 5, 0x2013, 0},
+    {9840, 2, 0x2260, 0},
+    {9842, 5, 0x21D7, 0},
+    {9847, 6, 0x2924, 0},
+    {9853, 5, 0x2197, 0},
+    {9858, 7, 0x2197, 0},
+    {9865, 5, 0x2250, 0x338},
+    {9870, 6, 0x2262, 0},
+    {9876, 6, 0x2928, 0},
+    {9882, 5, 0x2242, 0x338},
+    {9887, 6, 0x2204, 0},
+    {9893, 7, 0x2204, 0},
+    {9900, 3, 0x1D52B, 0},
+    {9903, 3, 0x2267, 0x338},
+    {9906, 3, 0x2271, 0},
+    {9909, 4, 0x2271, 0},
+    {9913, 5, 0x2267, 0x338},
+    {9918, 9, 0x2A7E, 0x338},
+    {9927, 4, 0x2A7E, 0x338},
+    {9931, 5, 0x2275, 0},
+    {9936, 3, 0x226F, 0},
+    {9939, 4, 0x226F, 0},
+    {9943, 5, 0x21CE, 0},
+    {9948, 5, 0x21AE, 0},
+    {9953, 5, 0x2AF2, 0},
+    {9958, 2, 0x220B, 0},
+    {9960, 3, 0x22FC, 0},
+    {9963, 4, 0x22FA, 0},
+    {9967, 3, 0x220B, 0},
+    {9970, 4, 0x45A, 0},
+    {9974, 5, 0x21CD, 0},
+    {9979, 3, 0x2266, 0x338},
+    {9982, 5, 0x219A, 0},
+    {9987, 4, 0x2025, 0},
+    {9991, 3, 0x2270, 0},
+    {9994, 10, 0x219A, 0},
+    {10004, 15, 0x21AE, 0},
+    {10019, 4, 0x2270, 0},
+    {10023, 5, 0x2266, 0x338},
+    {10028, 9, 0x2A7D, 0x338},
+    {10037, 4, 0x2A7D, 0x338},
+    {10041, 5, 0x226E, 0},
+    {10046, 5, 0x2274, 0},
+    {10051, 3, 0x226E, 0},
+    {10054, 5, 0x22EA, 0},
+    {10059, 6, 0x22EC, 0},
+    {10065, 4, 0x2224, 0},
+    {10069, 4, 0x1D55F, 0},
+    {10073, 3, 0xAC, 0},
+    {10076, 5, 0x2209, 0},
+    {10081, 6, 0x22F9, 0x338},
+    {10087, 8, 0x22F5, 0x338},
+    {10095, 7, 0x2209, 0},
+    {10102, 7, 0x22F7, 0},
+    {10109, 7, 0x22F6, 0},
+    {10116, 5, 0x220C, 0},
+    {10121, 7, 0x220C, 0},
+    {10128, 7, 0x22FE, 0},
+    {10135, 7, 0x22FD, 0},
+    {10142, 4, 0x2226, 0},
+    {10146, 9, 0x2226, 0},
+    {10155, 6, 0x2AFD, 0x20E5},
+    {10161, 5, 0x2202, 0x338},
+    {10166, 7, 0x2A14, 0},
+    {10173, 3, 0x2280, 0},
+    {10176, 6, 0x22E0, 0},
+    {10182, 4, 0x2AAF, 0x338},
+    {10186, 5, 0x2280, 0},
+    {10191, 7, 0x2AAF, 0x338},
+    {10198, 5, 0x21CF, 0},
+    {10203, 5, 0x219B, 0},
+    {10208, 6, 0x2933, 0x338},
+    {10214, 6, 0x219D, 0x338},
+    {10220, 11, 0x219B, 0},
+    {10231, 5, 0x22EB, 0},
+    {10236, 6, 0x22ED, 0},
+    {10242, 3, 0x2281, 0},
+    {10245, 6, 0x22E1, 0},
+    {10251, 4, 0x2AB0, 0x338},
+    {10255, 4, 0x1D4C3, 0},
+    {10259, 9, 0x2224, 0},
+    {10268, 14, 0x2226, 0},
+    {10282, 4, 0x2241, 0},
+    {10286, 5, 0x2244, 0},
+    {10291, 6, 0x2244, 0},
+    {10297, 5, 0x2224, 0},
+    {10302, 5, 0x2226, 0},
+    {10307, 7, 0x22E2, 0},
+    {10314, 7, 0x22E3, 0},
+    {10321, 4, 0x2284, 0},
+    {10325, 5, 0x2AC5, 0x338},
+    {10330, 5, 0x2288, 0},
+    {10335, 7, 0x2282, 0x20D2},
+    {10342, 9, 0x2288, 0},
+    {10351, 10, 0x2AC5, 0x338},
+    {10361, 5, 0x2281, 0},
+    {10366, 7, 0x2AB0, 0x338},
+    {10373, 4, 0x2285, 0},
+    {10377, 5, 0x2AC6, 0x338},
+    {10382, 5, 0x2289, 0},
+    {10387, 7, 0x2283, 0x20D2},
+    {10394, 9, 0x2289, 0},
+    {10403, 10, 0x2AC6, 0x338},
+    {10413, 4, 0x2279, 0},
+    {10417, 6, 0xF1, 0},
+    {10423, 4, 0x2278, 0},
+    {10427, 13, 0x22EA, 0},
+    {10440, 15, 0x22EC, 0},
+    {10455, 14, 0x22EB, 0},
+    {10469, 16, 0x22ED, 0},
+    {10485, 2, 0x3BD, 0},
+    {10487, 3, 0x23, 0},
+    {10490, 6, 0x2116, 0},
+    {10496, 5, 0x2007, 0},
+    {10501, 6, 0x22AD, 0},
+    {10507, 6, 0x2904, 0},
+    {10513, 4, 0x224D, 0x20D2},
+    {10517, 6, 0x22AC, 0},
+    {10523, 4, 0x2265, 0x20D2},
+    {10527, 4, 0x3E, 0x20D2},
+    {10531, 7, 0x29DE, 0},
+    {10538, 6, 0x2902, 0},
+    {10544, 4, 0x2264, 0x20D2},
+    {10548, 4, 0x3C, 0x20D2},
+    {10552, 7, 0x22B4, 0x20D2},
+    {10559, 6, 0x2903, 0},
+    {10565, 7, 0x22B5, 0x20D2},
+    {10572, 5, 0x223C, 0x20D2},
+    {10577, 5, 0x21D6, 0},
+    {10582, 6, 0x2923, 0},
+    {10588, 5, 0x2196, 0},
+    {10593, 7, 0x2196, 0},
+    {10600, 6, 0x2927, 0},
+    {10606, 2, 0x24C8, 0},
+    {10608, 6, 0xF3, 0},
+    {10614, 4, 0x229B, 0},
+    {10618, 4, 0x229A, 0},
+    {10622, 5, 0xF4, 0},
+    {10627, 3, 0x43E, 0},
+    {10630, 5, 0x229D, 0},
+    {10635, 6, 0x151, 0},
+    {10641, 4, 0x2A38, 0},
+    {10645, 4, 0x2299, 0},
+    {10649, 6, 0x29BC, 0},
+    {10655, 5, 0x153, 0},
+    {10660, 5, 0x29BF, 0},
+    {10665, 3, 0x1D52C, 0},
+    {10668, 4, 0x2DB, 0},
+    {10672, 6, 0xF2, 0},
+    {10678, 3, 0x29C1, 0},
+    {10681, 5, 0x29B5, 0},
+    {10686, 3, 0x3A9, 0},
+    {10689, 4, 0x222E, 0},
+    {10693, 5, 0x21BA, 0},
+    {10698, 5, 0x29BE, 0},
+    {10703, 7, 0x29BB, 0},
+    {10710, 5, 0x203E, 0},
+    {10715, 3, 0x29C0, 0},
+    {10718, 5, 0x14D, 0},
+    {10723, 5, 0x3C9, 0},
+    {10728, 7, 0x3BF, 0},
+    {10735, 4, 0x29B6, 0},
+    {10739, 6, 0x2296, 0},
+    {10745, 4, 0x1D560, 0},
+    {10749, 4, 0x29B7, 0},
+    {10753, 5, 0x29B9, 0},
+    {10758, 5, 0x2295, 0},
+    {10763, 2, 0x2228, 0},
+    {10765, 5, 0x21BB, 0},
+    {10770, 3, 0x2A5D, 0},
+    {10773, 5, 0x2134, 0},
+    {10778, 7, 0x2134, 0},
+    {10785, 4, 0xAA, 0},
+    {10789, 4, 0xBA, 0},
+    {10793, 6, 0x22B6, 0},
+    {10799, 4, 0x2A56, 0},
+    {10803, 7, 0x2A57, 0},
+    {10810, 3, 0x2A5B, 0},
+    {10813, 4, 0x2134, 0},
+    {10817, 6, 0xF8, 0},
+    {10823, 4, 0x2298, 0},
+    {10827, 6, 0xF5, 0},
+    {10833, 6, 0x2297, 0},
+    {10839, 8, 0x2A36, 0},
+    {10847, 4, 0xF6, 0},
+    {10851, 5, 0x233D, 0},
+    {10856, 3, 0x2225, 0},
+    {10859, 4, 0xB6, 0},
+    {10863, 8, 0x2225, 0},
+    {10871, 6, 0x2AF3, 0},
+    {10877, 5, 0x2AFD, 0},
+    {10882, 4, 0x2202, 0},
+    {10886, 3, 0x43F, 0},
+    {10889, 6, 0x25, 0},
+    {10895, 6, 0x2E, 0},
+    {10901, 6, 0x2030, 0},
+    {10907, 4, 0x22A5, 0},
+    {10911, 7, 0x2031, 0},
+    {10918, 3, 0x1D52D, 0},
+    {10921, 3, 0x3C6, 0},
+    {10924, 4, 0x3D5, 0},
+    {10928, 6, 0x2133, 0},
+    {10934, 5, 0x260E, 0},
+    {10939, 2, 0x3C0, 0},
+    {10941, 9, 0x22D4, 0},
+    {10950, 3, 0x3D6, 0},
+    {10953, 6, 0x210F, 0},
+    {10959, 7, 0x210E, 0},
+    {10966, 6, 0x210F, 0},
+    {10972, 4, 0x2B, 0},
+    {10976, 8, 0x2A23, 0},
+    {10984, 5, 0x229E, 0},
+    {10989, 7, 0x2A22, 0},
+    {10996, 6, 0x2214, 0},
+    {11002, 6, 0x2A25, 0},
+    {11008, 5, 0x2A72, 0},
+    {11013, 6, 0xB1, 0},
+    {11019, 7, 0x2A26, 0},
+    {11026, 7, 0x2A27, 0},
+    {11033, 2, 0xB1, 0},
+    {11035, 8, 0x2A15, 0},
+    {11043, 4, 0x1D561, 0},
+    {11047, 5, 0xA3, 0},
+    {11052, 2, 0x227A, 0},
+    {11054, 3, 0x2AB3, 0},
+    {11057, 4, 0x2AB7, 0},
+    {11061, 5, 0x227C, 0},
+    {11066, 3, 0x2AAF, 0},
+    {11069, 4, 0x227A, 0},
+    {11073, 10, 0x2AB7, 0},
+    {11083, 11, 0x227C, 0},
+    {11094, 6, 0x2AAF, 0},
+    {11100, 11, 0x2AB9, 0},
+    {11111, 8, 0x2AB5, 0},
+    {11119, 8, 0x22E8, 0},
+    {11127, 7, 0x227E, 0},
+    {11134, 5, 0x2032, 0},
+    {11139, 6, 0x2119, 0},
+    {11145, 4, 0x2AB5, 0},
+    {11149, 5, 0x2AB9, 0},
+    {11154, 6, 0x22E8, 0},
+    {11160, 4, 0x220F, 0},
+    {11164, 8, 0x232E, 0},
+    {11172, 8, 0x2312, 0},
+    {11180, 8, 0x2313, 0},
+    {11188, 4, 0x221D, 0},
+    {11192, 6, 0x221D, 0},
+    {11198, 5, 0x227E, 0},
+    {11203, 6, 0x22B0, 0},
+    {11209, 4, 0x1D4C5, 0},
+    {11213, 3, 0x3C8, 0},
+    {11216, 6, 0x2008, 0},
+    {11222, 3, 0x1D52E, 0},
+    {11225, 4, 0x2A0C, 0},
+    {11229, 4, 0x1D562, 0},
+    {11233, 6, 0x2057, 0},
+    {11239, 4, 0x1D4C6, 0},
+    {11243, 11, 0x210D, 0},
+    {11254, 7, 0x2A16, 0},
+    {11261, 5, 0x3F, 0},
+    {11266, 7, 0x225F, 0},
+    {11273, 4, 0x22, 0},
+    {11277, 5, 0x21DB, 0},
+    {11282, 4, 0x21D2, 0},
+    {11286, 6, 0x291C, 0},
+    {11292, 5, 0x290F, 0},
+    {11297, 4, 0x2964, 0},
+    {11301, 4, 0x223D, 0x331},
+    {11305, 6, 0x155, 0},
+    {11311, 5, 0x221A, 0},
+    {11316, 8, 0x29B3, 0},
+    {11324, 4, 0x27E9, 0},
+    {11328, 5, 0x2992, 0},
+    {11333, 5, 0x29A5, 0},
+    {11338, 6, 0x27E9, 0},
+    {11344, 5, 0xBB, 0},
+    {11349, 4, 0x2192, 0},
+    {11353, 6, 0x2975, 0},
+    {11359, 5, 0x21E5, 0},
+    {11364, 7, 0x2920, 0},
+    {11371, 5, 0x2933, 0},
+    {11376, 6, 0x291E, 0},
+    {11382, 6, 0x21AA, 0},
+    {11388, 6, 0x21AC, 0},
+    {11394, 6, 0x2945, 0},
+    {11400, 7, 0x2974, 0},
+    {11407, 6, 0x21A3, 0},
+    {11413, 5, 0x219D, 0},
+    {11418, 6, 0x291A, 0},
+    {11424, 5, 0x2236, 0},
+    {11429, 9, 0x211A, 0},
+    {11438, 5, 0x290D, 0},
+    {11443, 5, 0x2773, 0},
+    {11448, 6, 0x7D, 0},
+    {11454, 6, 0x5D, 0},
+    {11460, 5, 0x298C, 0},
+    {11465, 7, 0x298E, 0},
+    {11472, 7, 0x2990, 0},
+    {11479, 6, 0x159, 0},
+    {11485, 6, 0x157, 0},
+    {11491, 5, 0x2309, 0},
+    {11496, 4, 0x7D, 0},
+    {11500, 3, 0x440, 0},
+    {11503, 4, 0x2937, 0},
+    {11507, 7, 0x2969, 0},
+    {11514, 5, 0x201D, 0},
+    {11519, 6, 0x201D, 0},
+    {11525, 4, 0x21B3, 0},
+    {11529, 4, 0x211C, 0},
+    {11533, 7, 0x211B, 0},
+    {11540, 8, 0x211C, 0},
+    {11548, 5, 0x211D, 0},
+    {11553, 4, 0x25AD, 0},
+    {11557, 3, 0xAE, 0},
+    {11560, 6, 0x297D, 0},
+    {11566, 6, 0x230B, 0},
+    {11572, 3, 0x1D52F, 0},
+    {11575, 5, 0x21C1, 0},
+    {11580, 5, 0x21C0, 0},
+    {11585, 6, 0x296C, 0},
+    {11591, 3, 0x3C1, 0},
+    {11594, 4, 0x3F1, 0},
+    {11598, 10, 0x2192, 0},
+    {11608, 14, 0x21A3, 0},
+    {11622, 16, 0x21C1, 0},
+    {11638, 14, 0x21C0, 0},
+    {11652, 15, 0x21C4, 0},
+    {11667, 17, 0x21CC, 0},
+    {11684, 16, 0x21C9, 0},
+    {11700, 15, 0x219D, 0},
+    {11715, 15, 0x22CC, 0},
+    {11730, 4, 0x2DA, 0},
+    {11734, 12, 0x2253, 0},
+    {11746, 5, 0x21C4, 0},
+    {11751, 5, 0x21CC, 0},
+    {11756, 3, 0x200F, 0},
+    {11759, 6, 0x23B1, 0},
+    {11765, 10, 0x23B1, 0},
+    {11775, 5, 0x2AEE, 0},
+    {11780, 5, 0x27ED, 0},
+    {11785, 5, 0x21FE, 0},
+    {11790, 5, 0x27E7, 0},
+    {11795, 5, 0x2986, 0},
+    {11800, 4, 0x1D563, 0},
+    {11804, 6, 0x2A2E, 0},
+    {11810, 7, 0x2A35, 0},
+    {11817, 4, 0x29, 0},
+    {11821, 6, 0x2994, 0},
+    {11827, 8, 0x2A12, 0},
+    {11835, 5, 0x21C9, 0},
+    {11840, 6, 0x203A, 0},
+    {11846, 4, 0x1D4C7, 0},
+    {11850, 3, 0x21B1, 0},
+    {11853, 4, 0x5D, 0},
+    {11857, 5, 0x2019, 0},
+    {11862, 6, 0x2019, 0},
+    {11868, 6, 0x22CC, 0},
+    {11874, 6, 0x22CA, 0},
+    {11880, 4, 0x25B9, 0},
+    {11884, 5, 0x22B5, 0},
+    {11889, 5, 0x25B8, 0},
+    {11894, 8, 0x29CE, 0},
+    {11902, 7, 0x2968, 0},
+    {11909, 2, 0x211E, 0},
+    {11911, 6, 0x15B, 0},
+    {11917, 5, 0x201A, 0},
+    {11922, 2, 0x227B, 0},
+    {11924, 3, 0x2AB4, 0},
+    {11927, 4, 0x2AB8, 0},
+    {11931, 6, 0x161, 0},
+    {11937, 5, 0x227D, 0},
+    {11942, 3, 0x2AB0, 0},
+    {11945, 6, 0x15F, 0},
+    {11951, 5, 0x15D, 0},
+    {11956, 4, 0x2AB6, 0},
+    {11960, 5, 0x2ABA, 0},
+    {11965, 6, 0x22E9, 0},
+    {11971, 8, 0x2A13, 0},
+    {11979, 5, 0x227F, 0},
+    {11984, 3, 0x441, 0},
+    {11987, 4, 0x22C5, 0},
+    {11991, 5, 0x22A1, 0},
+    {11996, 5, 0x2A66, 0},
+    {12001, 5, 0x21D8, 0},
+    {12006, 6, 0x2925, 0},
+    {12012, 5, 0x2198, 0},
+    {12017, 7, 0x2198, 0},
+    {12024, 4, 0xA7, 0},
+    {12028, 4, 0x3B, 0},
+    {12032, 6, 0x2929, 0},
+    {12038, 8, 0x2216, 0},
+    {12046, 5, 0x2216, 0},
+    {12051, 4, 0x2736, 0},
+    {12055, 3, 0x1D530, 0},
+    {12058, 6, 0x2322, 0},
+    {12064, 5, 0x266F, 0},
+    {12069, 6, 0x449, 0},
+    {12075, 4, 0x448, 0},
+    {12079, 8, 0x2223, 0},
+    {12087, 13, 0x2225, 0},
+    {12100, 3, 0xAD, 0},
+    {12103, 5, 0x3C3, 0},
+    {12108, 6, 0x3C2, 0},
+    {12114, 6, 0x3C2, 0},
+    {12120, 3, 0x223C, 0},
+    {12123, 6, 0x2A6A, 0},
+    {12129, 4, 0x2243, 0},
+    {12133, 5, 0x2243, 0},
+    {12138, 4, 0x2A9E, 0},
+    {12142, 5, 0x2AA0, 0},
+    {12147, 4, 0x2A9D, 0},
+    {12151, 5, 0x2A9F, 0},
+    {12156, 5, 0x2246, 0},
+    {12161, 7, 0x2A24, 0},
+    {12168, 7, 0x2972, 0},
+    {12175, 5, 0x2190, 0},
+    {12180, 13, 0x2216, 0},
+    {12193, 6, 0x2A33, 0},
+    {12199, 8, 0x29E4, 0},
+    {12207, 4, 0x2223, 0},
+    {12211, 5, 0x2323, 0},
+    {12216, 3, 0x2AAA, 0},
+    {12219, 4, 0x2AAC, 0},
+    {12223, 5, 0x2AAC, 0xFE00},
+    {12228, 6, 0x44C, 0},
+    {12234, 3, 0x2F, 0},
+    {12237, 4, 0x29C4, 0},
+    {12241, 6, 0x233F, 0},
+    {12247, 4, 0x1D564, 0},
+    {12251, 6, 0x2660, 0},
+    {12257, 9, 0x2660, 0},
+    {12266, 4, 0x2225, 0},
+    {12270, 5, 0x2293, 0},
+    {12275, 6, 0x2293, 0xFE00},
+    {12281, 5, 0x2294, 0},
+    {12286, 6, 0x2294, 0xFE00},
+    {12292, 5, 0x228F, 0},
+    {12297, 6, 0x2291, 0},
+    {12303, 8, 0x228F, 0},
+    {12311, 10, 0x2291, 0},
+    {12321, 5, 0x2290, 0},
+    {12326, 6, 0x2292, 0},
+    {12332, 8, 0x2290, 0},
+    {12340, 10, 0x2292, 0},
+    {12350, 3, 0x25A1, 0},
+    {12353, 6, 0x25A1, 0},
+    {12359, 6, 0x25AA, 0},
+    {12365, 4, 0x25AA, 0},
+    {12369, 5, 0x2192, 0},
+    {12374, 4, 0x1D4C8, 0},
+    {12378, 6, 0x2216, 0},
+    {12384, 6, 0x2323, 0},
+    {12390, 6, 0x22C6, 0},
+    {12396, 4, 0x2606, 0},
+    {12400, 5, 0x2605, 0},
+    {12405, 15, 0x3F5, 0},
+    {12420, 11, 0x3D5, 0},
+    {12431, 5, 0xAF, 0},
+    {12436, 3, 0x2282, 0},
+    {12439, 4, 0x2AC5, 0},
+    {12443, 6, 0x2ABD, 0},
+    {12449, 4, 0x2286, 0},
+    {12453, 7, 0x2AC3, 0},
+    {12460, 7, 0x2AC1, 0},
+    {12467, 5, 0x2ACB, 0},
+    {12472, 5, 0x228A, 0},
+    {12477, 7, 0x2ABF, 0},
+    {12484, 7, 0x2979, 0},
+    {12491, 6, 0x2282, 0},
+    {12497, 8, 0x2286, 0},
+    {12505, 9, 0x2AC5, 0},
+    {12514, 9, 0x228A, 0},
+    {12523, 10, 0x2ACB, 0},
+    {12533, 6, 0x2AC7, 0},
+    {12539, 6, 0x2AD5, 0},
+    {12545, 6, 0x2AD3, 0},
+    {12551, 4, 0x227B, 0},
+    {12555, 10, 0x2AB8, 0},
+    {12565, 11, 0x227D, 0},
+    {12576, 6, 0x2AB0, 0},
+    {12582, 11, 0x2ABA, 0},
+    {12593, 8, 0x2AB6, 0},
+    {12601, 8, 0x22E9, 0},
+    {12609, 7, 0x227F, 0},
+    {12616, 3, 0x2211, 0},
+    {12619, 4, 0x266A, 0},
+    {12623, 3, 0x2283, 0},
+    {12626, 4, 0xB9, 0},
+    {12630, 4, 0xB2, 0},
+    {12634, 4, 0xB3, 0},
+    {12638, 4, 0x2AC6, 0},
+    {12642, 6, 0x2ABE, 0},
+    {12648, 7, 0x2AD8, 0},
+    {12655, 4, 0x2287, 0},
+    {12659, 7, 0x2AC4, 0},
+    {12666, 7, 0x27C9, 0},
+    {12673, 7, 0x2AD7, 0},
+    {12680, 7, 0x297B, 0},
+    {12687, 7, 0x2AC2, 0},
+    {12694, 5, 0x2ACC, 0},
+    {12699, 5, 0x228B, 0},
+    {12704, 7, 0x2AC0, 0},
+    {12711, 6, 0x2283, 0},
+    {12717, 8, 0x2287, 0},
+    {12725, 9, 0x2AC6, 0},
+    {12734, 9, 0x228B, 0},
+    {12743, 10, 0x2ACC, 0},
+    {12753, 6, 0x2AC8, 0},
+    {12759, 6, 0x2AD4, 0},
+    {12765, 6, 0x2AD6, 0},
+    {12771, 5, 0x21D9, 0},
+    {12776, 6, 0x2926, 0},
+    {12782, 5, 0x2199, 0},
+    {12787, 7, 0x2199, 0},
+    {12794, 6, 0x292A, 0},
+    {12800, 5, 0xDF, 0},
+    {12805, 6, 0x2316, 0},
+    {12811, 3, 0x3C4, 0},
+    {12814, 4, 0x23B4, 0},
+    {12818, 6, 0x165, 0},
+    {12824, 6, 0x163, 0},
+    {12830, 3, 0x442, 0},
+    {12833, 4, 0x20DB, 0},
+    {12837, 6, 0x2315, 0},
+    {12843, 3, 0x1D531, 0},
+    {12846, 6, 0x2234, 0},
+    {12852, 9, 0x2234, 0},
+    {12861, 5, 0x3B8, 0},
+    {12866, 8, 0x3D1, 0},
+    {12874, 6, 0x3D1, 0},
+    {12880, 11, 0x2248, 0},
+    {12891, 8, 0x223C, 0},
+    {12899, 6, 0x2009, 0},
+    {12905, 5, 0x2248, 0},
+    {12910, 6, 0x223C, 0},
+    {12916, 5, 0xFE, 0},
+    {12921, 5, 0x2DC, 0},
+    {12926, 5, 0xD7, 0},
+    {12931, 6, 0x22A0, 0},
+    {12937, 8, 0x2A31, 0},
+    {12945, 6, 0x2A30, 0},
+    {12951, 4, 0x222D, 0},
+    {12955, 4, 0x2928, 0},
+    {12959, 3, 0x22A4, 0},
+    {12962, 6, 0x2336, 0},
+    {12968, 6, 0x2AF1, 0},
+    {12974, 4, 0x1D565, 0},
+    {12978, 7, 0x2ADA, 0},
+    {12985, 4, 0x2929, 0},
+    {12989, 6, 0x2034, 0},
+    {12995, 5, 0x2122, 0},
+    {13000, 8, 0x25B5, 0},
+    {13008, 12, 0x25BF, 0},
+    {13020, 12, 0x25C3, 0},
+    {13032, 14, 0x22B4, 0},
+    {13046, 9, 0x225C, 0},
+    {13055, 13, 0x25B9, 0},
+    {13068, 15, 0x22B5, 0},
+    {13083, 6, 0x25EC, 0},
+    {13089, 4, 0x225C, 0},
+    {13093, 8, 0x2A3A, 0},
+    {13101, 7, 0x2A39, 0},
+    {13108, 5, 0x29CD, 0},
+    {13113, 7, 0x2A3B, 0},
+    {13120, 8, 0x23E2, 0},
+    {13128, 4, 0x1D4C9, 0},
+    {13132, 4, 0x446, 0},
+    {13136, 5, 0x45B, 0},
+    {13141, 6, 0x167, 0},
+    {13147, 5, 0x226C, 0},
+    {13152, 16, 0x219E, 0},
+    {13168, 17, 0x21A0, 0},
+    {13185, 4, 0x21D1, 0},
+    {13189, 4, 0x2963, 0},
+    {13193, 6, 0xFA, 0},
+    {13199, 4, 0x2191, 0},
+    {13203, 5, 0x45E, 0},
+    {13208, 6, 0x16D, 0},
+    {13214, 5, 0xFB, 0},
+    {13219, 3, 0x443, 0},
+    {13222, 5, 0x21C5, 0},
+    {13227, 6, 0x171, 0},
+    {13233, 5, 0x296E, 0},
+    {13238, 6, 0x297E, 0},
+    {13244, 3, 0x1D532, 0},
+    {13247, 6, 0xF9, 0},
+    {13253, 5, 0x21BF, 0},
+    {13258, 5, 0x21BE, 0},
+    {13263, 5, 0x2580, 0},
+    {13268, 6, 0x231C, 0},
+    {13274, 8, 0x231C, 0},
+    {13282, 6, 0x230F, 0},
+    {13288, 5, 0x25F8, 0},
+    {13293, 5, 0x16B, 0},
+    {13298, 3, 0xA8, 0},
+    {13301, 5, 0x173, 0},
+    {13306, 4, 0x1D566, 0},
+    {13310, 7, 0x2191, 0},
+    {13317, 11, 0x2195, 0},
+    {13328, 13, 0x21BF, 0},
+    {13341, 14, 0x21BE, 0},
+    {13355, 5, 0x228E, 0},
+    {13360, 4, 0x3C5, 0},
+    {13364, 5, 0x3D2, 0},
+    {13369, 7, 0x3C5, 0},
+    {13376, 10, 0x21C8, 0},
+    {13386, 6, 0x231D, 0},
+    {13392, 8, 0x231D, 0},
+    {13400, 6, 0x230E, 0},
+    {13406, 5, 0x16F, 0},
+    {13411, 5, 0x25F9, 0},
+    {13416, 4, 0x1D4CA, 0},
+    {13420, 5, 0x22F0, 0},
+    {13425, 6, 0x169, 0},
+    {13431, 4, 0x25B5, 0},
+    {13435, 5, 0x25B4, 0},
+    {13440, 5, 0x21C8, 0},
+    {13445, 4, 0xFC, 0},
+    {13449, 7, 0x29A7, 0},
+    {13456, 4, 0x21D5, 0},
+    {13460, 4, 0x2AE8, 0},
+    {13464, 5, 0x2AE9, 0},
+    {13469, 5, 0x22A8, 0},
+    {13474, 6, 0x299C, 0},
+    {13480, 10, 0x3F5, 0},
+    {13490, 8, 0x3F0, 0},
+    {13498, 10, 0x2205, 0},
+    {13508, 6, 0x3D5, 0},
+    {13514, 5, 0x3D6, 0},
+    {13519, 9, 0x221D, 0},
+    {13528, 4, 0x2195, 0},
+    {13532, 6, 0x3F1, 0},
+    {13538, 8, 0x3C2, 0},
+    {13546, 12, 0x228A, 0xFE00},
+    {13558, 13, 0x2ACB, 0xFE00},
+    {13571, 12, 0x228B, 0xFE00},
+    {13583, 13, 0x2ACC, 0xFE00},
+    {13596, 8, 0x3D1, 0},
+    {13604, 15, 0x22B2, 0},
+    {13619, 16, 0x22B3, 0},
+    {13635, 3, 0x432, 0},
+    {13638, 5, 0x22A2, 0},
+    {13643, 3, 0x2228, 0},
+    {13646, 6, 0x22BB, 0},
+    {13652, 5, 0x225A, 0},
+    {13657, 6, 0x22EE, 0},
+    {13663, 6, 0x7C, 0},
+    {13669, 4, 0x7C, 0},
+    {13673, 3, 0x1D533, 0},
+    {13676, 5, 0x22B2, 0},
+    {13681, 5, 0x2282, 0x20D2},
+    {13686, 5, 0x2283, 0x20D2},
+    {13691, 4, 0x1D567, 0},
+    {13695, 5, 0x221D, 0},
+    {13700, 5, 0x22B3, 0},
+    {13705, 4, 0x1D4CB, 0},
+    {13709, 6, 0x2ACB, 0xFE00},
+    {13715, 6, 0x228A, 0xFE00},
+    {13721, 6, 0x2ACC, 0xFE00},
+    {13727, 6, 0x228B, 0xFE00},
+    {13733, 7, 0x299A, 0},
+    {13740, 5, 0x175, 0},
+    {13745, 6, 0x2A5F, 0},
+    {13751, 5, 0x2227, 0},
+    {13756, 6, 0x2259, 0},
+    {13762, 6, 0x2118, 0},
+    {13768, 3, 0x1D534, 0},
+    {13771, 4, 0x1D568, 0},
+    {13775, 2, 0x2118, 0},
+    {13777, 2, 0x2240, 0},
+    {13779, 6, 0x2240, 0},
+    {13785, 4, 0x1D4CC, 0},
+    {13789, 4, 0x22C2, 0},
+    {13793, 5, 0x25EF, 0},
+    {13798, 4, 0x22C3, 0},
+    {13802, 5, 0x25BD, 0},
+    {13807, 3, 0x1D535, 0},
+    {13810, 5, 0x27FA, 0},
+    {13815, 5, 0x27F7, 0},
+    {13820, 2, 0x3BE, 0},
+    {13822, 5, 0x27F8, 0},
+    {13827, 5, 0x27F5, 0},
+    {13832, 4, 0x27FC, 0},
+    {13836, 4, 0x22FB, 0},
+    {13840, 5, 0x2A00, 0},
+    {13845, 4, 0x1D569, 0},
+    {13849, 6, 0x2A01, 0},
+    {13855, 6, 0x2A02, 0},
+    {13861, 5, 0x27F9, 0},
+    {13866, 5, 0x27F6, 0},
+    {13871, 4, 0x1D4CD, 0},
+    {13875, 6, 0x2A06, 0},
+    {13881, 6, 0x2A04, 0},
+    {13887, 5, 0x25B3, 0},
+    {13892, 4, 0x22C1, 0},
+    {13896, 6, 0x22C0, 0},
+    {13902, 6, 0xFD, 0},
+    {13908, 4, 0x44F, 0},
+    {13912, 5, 0x177, 0},
+    {13917, 3, 0x44B, 0},
+    {13920, 3, 0xA5, 0},
+    {13923, 3, 0x1D536, 0},
+    {13926, 4, 0x457, 0},
+    {13930, 4, 0x1D56A, 0},
+    {13934, 4, 0x1D4CE, 0},
+    {13938, 4, 0x44E, 0},
+    {13942, 4, 0xFF, 0},
+    {13946, 6, 0x17A, 0},
+    {13952, 6, 0x17E, 0},
+    {13958, 3, 0x437, 0},
+    {13961, 4, 0x17C, 0},
+    {13965, 6, 0x2128, 0},
+    {13971, 4, 0x3B6, 0},
+    {13975, 3, 0x1D537, 0},
+    {13978, 4, 0x436, 0},
+    {13982, 7, 0x21DD, 0},
+    {13989, 4, 0x1D56B, 0},
+    {13993, 4, 0x1D4CF, 0},
+    {13997, 3, 0x200D, 0},
+    {14000, 4, 0x200C, 0},
 }};
+
+constexpr std::string_view nameOf(const Entry &e)
+{
+    return {Names + e.offset, e.length};
+}
+
+// The references as the header gives them. Not constexpr, so that the compiler builds them at the
+// first look-up rather than into the program as pointers to relocate.
+std::array<NamedReference, 2125> allReferences()
+{
+    std::array<NamedReference, 2125> all{};
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        all[i] = {nameOf(Entries[i]), Entries[i].first, Entries[i].second};
+    return all;
+}
 
 } // namespace
 
 const NamedReference *findNamedReference(std::string_view name)
 {
-    const auto it = std::lower_bound(References.begin(), References.end(), name,
-                                     [](const NamedReference &r, std::string_view n) { return r.name < n; });
-    return it != References.end() && it->name == name ? &*it : nullptr;
+    const auto it = std::lower_bound(Entries.begin(), Entries.end(), name,
+                                     [](const Entry &e, std::string_view n) { return nameOf(e) < n; });
+    if (it == Entries.end() || nameOf(*it) != name)
+        return nullptr;
+    static const std::array<NamedReference, 2125> references = allReferences();
+    return &references[static_cast<std::size_t>(it - Entries.begin())];
 }
 
 } // namespace brisklet

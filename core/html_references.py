@@ -3,6 +3,10 @@
 (html.entities.html5, the WHATWG list). Only the names that end in a semicolon are taken: the
 composer keeps a reference as typed only when it is complete. Run it again from this folder when
 the table grows: python3 html_references.py > html_references.cpp
+
+The names are stored as one string and offsets into it, so that the table holds no pointers: a
+table of pointers must be relocated when the program loads, which cost every brisklet-tags call a
+tenth of a millisecond, the references used or not.
 """
 import html.entities
 
@@ -14,25 +18,62 @@ print('#include "html_references.h"')
 print()
 print("#include <algorithm>")
 print("#include <array>")
+print("#include <cstdint>")
 print()
 print("namespace brisklet {")
 print("namespace {")
 print()
-print(f"constexpr std::array<NamedReference, {len(names)}> References{{{{")
+print("// All names, one after the other, without separators.")
+lead = "constexpr char Names[] = "
+for i, name in enumerate(names):
+    start = lead if i == 0 else " " * len(lead)
+    end = ";" if i == len(names) - 1 else ""
+    print(f'{start}"{name}"{end}')
+print()
+print("struct Entry")
+print("{")
+print("    std::uint16_t offset; // into Names")
+print("    std::uint8_t length;")
+print("    char32_t first;")
+print("    char32_t second;")
+print("};")
+print()
+print(f"constexpr std::array<Entry, {len(names)}> Entries{{{{")
+offset = 0
 for name in names:
     value = html.entities.html5[name + ";"]
     assert 1 <= len(value) <= 2
     points = [f"0x{ord(c):X}" for c in value] + ["0"] * (2 - len(value))
-    print(f'    {{"{name}", {points[0]}, {points[1]}}},')
+    print(f"    {{{offset}, {len(name)}, {points[0]}, {points[1]}}},")
+    offset += len(name)
+assert offset < 65536 and max(map(len, names)) < 256
 print("}};")
+print()
+print("constexpr std::string_view nameOf(const Entry &e)")
+print("{")
+print("    return {Names + e.offset, e.length};")
+print("}")
+print()
+print("// The references as the header gives them. Not constexpr, so that the compiler builds them at the")
+print("// first look-up rather than into the program as pointers to relocate.")
+print(f"std::array<NamedReference, {len(names)}> allReferences()")
+print("{")
+print(f"    std::array<NamedReference, {len(names)}> all{{}};")
+print("    for (std::size_t i = 0; i < Entries.size(); ++i)")
+print("        all[i] = {nameOf(Entries[i]), Entries[i].first, Entries[i].second};")
+print("    return all;")
+print("}")
 print()
 print("} // namespace")
 print()
 print("const NamedReference *findNamedReference(std::string_view name)")
 print("{")
-print("    const auto it = std::lower_bound(References.begin(), References.end(), name,")
-print("                                     [](const NamedReference &r, std::string_view n) { return r.name < n; });")
-print("    return it != References.end() && it->name == name ? &*it : nullptr;")
+print("    const auto it = std::lower_bound(Entries.begin(), Entries.end(), name,")
+print("                                     [](const Entry &e, std::string_view n) { return nameOf(e) < n; });")
+print("    if (it == Entries.end() || nameOf(*it) != name)")
+print("        return nullptr;")
+print("    static const std::array<NamedReference, {}> references = allReferences();".replace("{}", str(len(names))))
+print("    return &references[static_cast<std::size_t>(it - Entries.begin())];")
 print("}")
 print()
 print("} // namespace brisklet")

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace brisklet {
 
@@ -27,5 +29,10 @@ constexpr std::size_t inputLimit(Field field)
 {
     return InputLimits[static_cast<std::size_t>(field)];
 }
+
+/// What an edit that holds `limit` characters keeps of a paste of `utf8`: the text as a page keeps it
+/// (pageText in text_rules.h: line breaks as blanks, forbidden characters dropped), then cut on whole
+/// grapheme clusters at the limit (leftGraphemes).
+std::string inputWindowText(std::string_view utf8, std::size_t limit);
 
 } // namespace brisklet

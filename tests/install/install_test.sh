@@ -21,6 +21,6 @@ done
 
 if [[ $has_tags == 1 ]]; then
     version=$("$scratch/root-usr/usr/bin/brisklet-tags" --version)
-    [[ $version == "Version 1.4 - May 1998" ]] || fail "the installed brisklet-tags --version says: $version"
+    [[ ${version%%$'\n'*} == "brisklet-tags (Brisklet) 1.4" ]] || fail "the installed brisklet-tags --version says: $version"
 fi
 echo "install test passed"

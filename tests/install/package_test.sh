@@ -43,6 +43,6 @@ ldd "$scratch/root/usr/bin/brisklet" >"$scratch/ldd.txt" || fail "ldd cannot rea
 ! grep -q 'not found' "$scratch/ldd.txt" || fail "the packaged brisklet misses libraries: $(grep 'not found' "$scratch/ldd.txt")"
 if [[ $has_tags == 1 ]]; then
     version=$("$scratch/root/usr/bin/brisklet-tags" --version)
-    [[ $version == "Version 1.4 - May 1998" ]] || fail "the packaged brisklet-tags --version says: $version"
+    [[ ${version%%$'\n'*} == "brisklet-tags (Brisklet) 1.4" ]] || fail "the packaged brisklet-tags --version says: $version"
 fi
 echo "package test passed"
