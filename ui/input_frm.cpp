@@ -1,6 +1,7 @@
 #include "input_frm.h"
 
 #include "about_box.h"
+#include "core/input_limits.h"
 #include "core/tag_composer.h"
 #include "help_frm.h"
 #include "output_frm.h"
@@ -20,7 +21,7 @@ constexpr TColor LightBlue = 0x00FF8080;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return leftCharacters(edit->text(), 255).toStdString();
+    return leftCharacters(edit->text(), static_cast<int>(brisklet::MaxTagLineLength)).toStdString();
 }
 } // namespace
 
@@ -28,6 +29,14 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The limits come from the one table that brisklet-tags --input-limits reads too; the .ui file
+    // holds the same numbers so that Designer shows them, and a test keeps the two in step.
+    using brisklet::Field;
+    TitleEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Title)));
+    ContEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Description)));
+    KeyEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Keywords)));
+    Revisit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::RevisitAfter)));
+    Copy->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::CopyrightText)));
     // Screen readers hear each edit by the prompt above it; "(Optional)" stands in the title's row.
     Label1->setPromptFor(TitleEdit);
     Label6->setPromptFor(TitleEdit, TCustomLabel::DescribesControl);
