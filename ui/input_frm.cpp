@@ -4,6 +4,7 @@
 #include "core/tag_composer.h"
 #include "help_frm.h"
 #include "output_frm.h"
+#include "startup.h"
 #include "toolkit/characters.h"
 
 TInputFrm *InputFrm = nullptr;
@@ -41,7 +42,7 @@ void TInputFrm::CreateClick()
     QStringList lines;
     for (const std::string &line : brisklet::ComposeTags(fields))
         lines << QString::fromStdString(line);
-    OutputFrm->showLines(lines);
+    builtForm(OutputFrm)->showLines(lines);
 }
 
 void TInputFrm::QuitBtnClick()
@@ -61,12 +62,12 @@ void TInputFrm::CreateMouseUp()
 
 void TInputFrm::AboutBtnClick()
 {
-    AboutBox->showWindow();
+    builtForm(AboutBox)->showWindow();
 }
 
 void TInputFrm::HelpBtnClick()
 {
-    HelpFrm->showWindow();
+    builtForm(HelpFrm)->showWindow();
 }
 
 void TInputFrm::AboutBtnMouseDown()
