@@ -3,66 +3,15 @@
 #include "accessibility.h"
 #include "fonts.h"
 
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <exception>
-#include <fontconfig/fontconfig.h>
-#include <latch>
-#include <thread>
 
 namespace {
-// Finding the fonts is the longest step of start-up, and the windows are not needed for it:
-// fontconfig reads its configuration and caches while the application object is built, then Qt's
-// font database fills from them while the main thread goes on to the main window, until its first
-// text waits for the database.
-class FontLoader
-{
-public:
-    // Before the application object exists.
-    void start()
-    {
-        if (m_thread.joinable() || m_done)
-            return;
-        m_thread = std::thread([this] {
-            FcInit();
-            m_fontconfigReady.count_down();
-            m_applicationReady.wait();
-            QFontDatabase::families(); // fills the database, whose functions are all thread-safe
-        });
-    }
-
-    // Once the application object exists, and before anything asks it for a font.
-    void applicationReady()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_fontconfigReady.wait();
-        m_applicationReady.count_down();
-    }
-
-    void finish()
-    {
-        if (m_thread.joinable()) {
-            m_thread.join();
-            m_done = true;
-        }
-    }
-
-private:
-    std::thread m_thread;
-    std::latch m_fontconfigReady{1};
-    std::latch m_applicationReady{1};
-    bool m_done = false;
-};
-
-FontLoader fontLoader;
-
 // Must run before the application object exists.
 int &prepare(int &argc)
 {
-    fontLoader.start();
     // Whole device-pixel ratios keep the screen's real resolution visible to the scaling rule and
     // keep the controls' own painting on whole pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -70,9 +19,9 @@ int &prepare(int &argc)
 }
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc), argv)
+TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(argc), argv)
 {
-    fontLoader.applicationReady();
+    FontDatabaseLoader::applicationReady();
     installFontSubstitutes();
     installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
@@ -87,7 +36,12 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc),
 
 TApplication::~TApplication()
 {
-    fontLoader.finish();
+    FontDatabaseLoader::finish();
+}
+
+void TApplication::finishLoadingFonts()
+{
+    FontDatabaseLoader::finish();
 }
 
 TApplication *TApplication::instance()

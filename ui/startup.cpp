@@ -66,6 +66,9 @@ public:
         QApplication::setWindowIcon(QIcon(u":/main_icon.xpm"_s));
         createHiddenForms();
         m_defaultFace.reset();
+        // The main window's text has waited for the font database, so this is only the join.
+        if (TApplication *app = TApplication::instance())
+            app->finishLoadingFonts();
     }
 
     // Within the event loop a window that cannot be built ends the program; `rethrow` also tells the
