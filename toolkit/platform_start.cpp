@@ -76,7 +76,8 @@ bool waylandPluginMissing(const QList<PlatformMessage> &messages)
 DisplaySettings DisplaySettings::current(int argc, char **argv)
 {
     DisplaySettings settings{qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
-                             qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("QT_QPA_PLATFORM")};
+                             qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                             qEnvironmentVariable("QT_QPA_PLATFORM")};
     // Qt takes its options with one dash or two, the value as the next argument.
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
@@ -100,8 +101,7 @@ QStringList displayProblem(const DisplaySettings &settings)
         return {Program + u"no Wayland display to open windows on (WAYLAND_DISPLAY is not set)"_s};
     }
     if (socket.isEmpty())
-        return {waylandOnlyFailure(settings),
-                u"  its socket cannot be found: XDG_RUNTIME_DIR is not set"_s};
+        return {waylandOnlyFailure(settings), u"  its socket cannot be found: XDG_RUNTIME_DIR is not set"_s};
     return {waylandOnlyFailure(settings), u"  no Wayland compositor listens at "_s + socket};
 }
 
@@ -118,7 +118,8 @@ QStringList platformFailureReport(const DisplaySettings &settings, const QList<P
     if (unreachable)
         lines << waylandOnlyFailure(settings) + u"; Qt said:"_s;
     else
-        lines << Program + u"the Qt platform plugin "_s + quoted(namedPlugins(settings, messages).join(u"\", \""_s)) +
+        lines << Program + u"the Qt platform plugin "_s +
+                     quoted(namedPlugins(settings, messages).join(u"\", \""_s)) +
                      u" could not be started; Qt said:"_s;
     for (const PlatformMessage &m : messages)
         lines << u"  "_s + m.text;

@@ -6,6 +6,7 @@
 #include "output_frm.h"
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
+#include "toolkit/picture.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -63,7 +64,7 @@ public:
         if (pending == this)
             pending = nullptr;
         InputFrm->removeEventFilter(this);
-        QApplication::setWindowIcon(QIcon(u":/main_icon.xpm"_s));
+        QApplication::setWindowIcon(QIcon(loadPicture(":/main_icon.xpm")));
         createHiddenForms();
         m_defaultFace.reset();
         // The main window's text has waited for the font database, so this is only the join.

@@ -20,8 +20,9 @@ PlatformMessage xcb(const QString &text)
     return {QtWarningMsg, "qt.qpa.xcb", text};
 }
 
-const QString Fatal = u"This application failed to start because no Qt platform plugin could be initialized.\n"
-                      u"Available platform plugins are: offscreen, xcb."_s;
+const QString Fatal =
+    u"This application failed to start because no Qt platform plugin could be initialized.\n"
+    u"Available platform plugins are: offscreen, xcb."_s;
 } // namespace
 
 class PlatformStartTest : public QObject
@@ -41,7 +42,8 @@ private Q_SLOTS:
         QTest::newRow("X11 display set") << DisplaySettings{u":0"_s, {}, {}, {}} << QStringList();
         QTest::newRow("nothing set") << DisplaySettings{} << QStringList{noDisplay};
         QTest::newRow("X11 asked for, only Wayland set")
-            << DisplaySettings{{}, u"brisklet-test-wayland"_s, u"<socket>"_s, u"xcb"_s} << QStringList{noDisplay};
+            << DisplaySettings{{}, u"brisklet-test-wayland"_s, u"<socket>"_s, u"xcb"_s}
+            << QStringList{noDisplay};
         QTest::newRow("Wayland socket there")
             << DisplaySettings{{}, u"brisklet-test-wayland"_s, u"<socket>"_s, {}} << QStringList();
         QTest::newRow("default Wayland socket there, none named")
@@ -99,9 +101,10 @@ private Q_SLOTS:
         const QList<PlatformMessage> noX{xcb(u"could not connect to display :9"_s),
                                          plugin(u"Could not load the Qt platform plugin \"xcb\" in \"\" even "
                                                 u"though it was found."_s)};
-        const QStringList fatalLines{u"  This application failed to start because no Qt platform plugin could "
-                                     u"be initialized."_s,
-                                     u"  Available platform plugins are: offscreen, xcb."_s};
+        const QStringList fatalLines{
+            u"  This application failed to start because no Qt platform plugin could "
+            u"be initialized."_s,
+            u"  Available platform plugins are: offscreen, xcb."_s};
         QTest::newRow("X11 display not answering")
             << DisplaySettings{u":9"_s, {}, {}, {}} << noX
             << QStringList{u"brisklet: cannot open the display \":9\""_s};
@@ -110,10 +113,12 @@ private Q_SLOTS:
             << QStringList{u"brisklet: no display to open windows on (DISPLAY is not set)"_s};
         QTest::newRow("Wayland not answering, plugin there")
             << DisplaySettings{{}, u"w"_s, u"/run/user/1"_s, {}}
-            << (QList<PlatformMessage>{plugin(u"Could not load the Qt platform plugin \"wayland\" in \"\" even "
-                                              u"though it was found."_s)} +
+            << (QList<PlatformMessage>{
+                    plugin(u"Could not load the Qt platform plugin \"wayland\" in \"\" even "
+                           u"though it was found."_s)} +
                 noX)
-            << QStringList{u"brisklet: cannot open windows: the Wayland display \"w\" cannot be used and DISPLAY is "
+            << QStringList{u"brisklet: cannot open windows: the Wayland display \"w\" cannot be used and "
+                           u"DISPLAY is "
                            u"not set; Qt said:"_s,
                            u"  Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found."_s,
                            u"  could not connect to display :9"_s,
@@ -133,10 +138,11 @@ private Q_SLOTS:
             << QStringList{u"brisklet: the Qt platform plugin \"bogus\" could not be started; Qt said:"_s,
                            u"  Could not find the Qt platform plugin \"bogus\" in \"\""_s} +
                    fatalLines;
-        QTest::newRow("no plugin named") << DisplaySettings{u":9"_s, {}, {}, u"vnc"_s} << QList<PlatformMessage>{}
-                                         << QStringList{u"brisklet: the Qt platform plugin \"vnc\" could not be "
-                                                        u"started; Qt said:"_s} +
-                                                fatalLines;
+        QTest::newRow("no plugin named")
+            << DisplaySettings{u":9"_s, {}, {}, u"vnc"_s} << QList<PlatformMessage>{}
+            << QStringList{u"brisklet: the Qt platform plugin \"vnc\" could not be "
+                           u"started; Qt said:"_s} +
+                   fatalLines;
     }
     void reportOfAFailedPlatform()
     {

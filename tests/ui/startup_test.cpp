@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -20,6 +21,20 @@ class StartupTest : public QObject
 
 private Q_SLOTS:
     void cleanup() { destroyForms(); }
+
+    // Finding the reader for a picture file would load every image plug-in Qt has.
+    void startUpLoadsNoImagePlugin()
+    {
+        QTimer::singleShot(0, [] {
+            builtForm(HelpFrm);
+            InputFrm->close();
+        });
+        QCOMPARE(runBrisklet(*TApplication::instance()), 0);
+        QFile maps(u"/proc/self/maps"_s);
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), "an image plug-in was loaded");
+    }
 
     void windowsAreCreatedHiddenAndInputIsMain()
     {
