@@ -12,7 +12,8 @@ private Q_SLOTS:
     void sameAsTheImageReader_data()
     {
         QTest::addColumn<QString>("path");
-        const QStringList names = QDir(QStringLiteral(":/")).entryList({QStringLiteral("*.xpm")}, QDir::Files);
+        const QStringList names =
+            QDir(QStringLiteral(":/")).entryList({QStringLiteral("*.xpm")}, QDir::Files);
         QVERIFY(names.size() >= 9);
         for (const QString &name : names)
             QTest::newRow(qPrintable(name)) << QStringLiteral(":/") + name;
