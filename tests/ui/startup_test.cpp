@@ -202,7 +202,8 @@ private Q_SLOTS:
             const std::initializer_list<TForm *> forms{InputFrm, OutputFrm, AboutBox, HelpFrm};
             TForm *form = shows < 0 ? nullptr : forms.begin()[shows];
             if (form && form->isVisible()) {
-                shown = unexposed.paints == 0;
+                // All three hidden windows, whichever one the handler asked for.
+                shown = unexposed.paints == 0 && OutputFrm && AboutBox && HelpFrm;
                 InputFrm->close();
             }
         });
