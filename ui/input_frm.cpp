@@ -5,6 +5,7 @@
 #include "core/tag_composer.h"
 #include "help_frm.h"
 #include "output_frm.h"
+#include "startup.h"
 #include "toolkit/characters.h"
 #include "toolkit/handler_guard.h"
 
@@ -61,7 +62,7 @@ void TInputFrm::CreateClick()
         QStringList lines;
         for (const std::string &line : brisklet::ComposeTags(fields))
             lines << QString::fromStdString(line);
-        OutputFrm->showLines(lines);
+        builtForm(OutputFrm)->showLines(lines);
     });
 }
 
@@ -82,12 +83,12 @@ void TInputFrm::CreateMouseUp()
 
 void TInputFrm::AboutBtnClick()
 {
-    runHandler([&] { AboutBox->showWindow(); });
+    runHandler([&] { builtForm(AboutBox)->showWindow(); });
 }
 
 void TInputFrm::HelpBtnClick()
 {
-    runHandler([&] { HelpFrm->showWindow(); });
+    runHandler([&] { builtForm(HelpFrm)->showWindow(); });
 }
 
 void TInputFrm::AboutBtnMouseDown()
