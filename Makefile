@@ -1,9 +1,14 @@
 # Two commands do all the set-up: `make run` and `make test`. Each installs what is missing,
 # configures and builds; the install step is quick when everything is already there.
 
+# `make run`, `install` and `deb` build the release tree: the programs, with the warnings shown but never
+# fatal. `make test` and `make bench` build the ci tree, with the tests and benchmarks, where warnings
+# are errors.
 PRESET ?= release
-BUILD := build/$(PRESET)
-BIN := $(BUILD)/app/brisklet
+TEST_PRESET ?= ci
+test bench: PRESET = $(TEST_PRESET)
+BUILD = build/$(PRESET)
+BIN = $(BUILD)/app/brisklet
 
 .PHONY: run test build configure deps-run deps-test bench format format-check asan install deb fuzz clean
 
@@ -17,18 +22,15 @@ run: deps-run
 # sanitizers.
 test: deps-test build format-check
 	ctest --preset $(PRESET)
-ifeq ($(PRESET),release)
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
-	$(MAKE) --no-print-directory asan
-endif
+	$(if $(filter $(TEST_PRESET),$(PRESET)),$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30)
+	$(if $(filter $(TEST_PRESET),$(PRESET)),$(MAKE) --no-print-directory asan)
 
 build: configure
 	cmake --build --preset $(PRESET)
 
-configure: $(BUILD)/build.ninja
-
-$(BUILD)/build.ninja:
-	cmake --preset $(PRESET)
+# Configures afresh when the presets changed since, so that a tree takes up a new setting of its preset.
+configure:
+	test $(BUILD)/build.ninja -nt CMakePresets.json || { cmake --preset $(PRESET) && touch $(BUILD)/build.ninja; }
 
 deps-run:
 	@tools/install-deps.sh run
@@ -46,6 +48,7 @@ bench: deps-test build
 	$(BUILD)/bench/brisklet_text_area_bench
 	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
 	bench/cli_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/cli/print_line $(BUILD)/bench/cli/spawn_timer
+	bench/click_vs_floor.sh $(BUILD)/bench/click/click_paint $(BUILD)/bench/click/floor_click $(BIN)
 	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.

@@ -94,12 +94,24 @@ BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, ordinaryWords)
     ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
 
+// Ordinary tag lines of some seventy characters, for comparison with one long line.
+QString ordinaryLines(qsizetype length)
+{
+    const QString line = u"<META NAME=\"KEYWORDS\" CONTENT=\"bread, baking, sourdough, rye\">\n"_s;
+    QString text;
+    text.reserve(length + line.size());
+    while (text.size() < length)
+        text += line;
+    text.truncate(length);
+    return text;
+}
+
 // What the window does once the text is in: a repaint (the caret blinks twice a second) and a
-// caret move, each over the whole unbroken line.
-void BM_RepaintAfterUnbrokenPaste(benchmark::State &state)
+// caret move, at the end of the text.
+template <QString (*Make)(qsizetype)> void BM_RepaintAfterPaste(benchmark::State &state)
 {
     TMemo *memo = OutputFrm->OutMemo;
-    pasteAndPaint(memo, unbrokenLine(state.range(0)));
+    pasteAndPaint(memo, Make(state.range(0)));
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         memo->moveCursor(state.iterations() % 2 ? QTextCursor::Left : QTextCursor::Right);
@@ -107,7 +119,19 @@ void BM_RepaintAfterUnbrokenPaste(benchmark::State &state)
     }
     memo->clear();
 }
-BENCHMARK(BM_RepaintAfterUnbrokenPaste)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RepaintAfterPaste, unbrokenLine)
+    ->Name("BM_RepaintAfterUnbrokenPaste")
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RepaintAfterPaste, ordinaryWords)
+    ->Name("BM_RepaintAfterOrdinaryWordsPaste")
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RepaintAfterPaste, ordinaryLines)
+    ->Name("BM_RepaintAfterOrdinaryLinesPaste")
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // brisklet-tags: the tag composer on the command line, for scripts and site builds.
 
+#include "brisklet_version.h"
 #include "cli/atomic_file.h"
 #include "cli/page_update.h"
 #include "core/input_limits.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr std::string_view ProgramName = "brisklet-tags";
-constexpr std::string_view VersionNumber = "1.4";
+constexpr std::string_view VersionNumber = BRISKLET_VERSION;
 
 constexpr std::string_view HelpText = R"(Usage: brisklet-tags [OPTION]...
   or:  brisklet-tags [OPTION]... --update PAGE...

@@ -1,13 +1,322 @@
 #include "accessibility.h"
 
+#include "edit.h"
 #include "form.h"
 #include "image.h"
 #include "label.h"
 #include "message_box.h"
+#include "text_area.h"
 
 #include <QAccessibleWidget>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace {
+
+constexpr char DialogProperty[] = "accessibleDialog";
+
+using Relations = QList<QPair<QAccessibleInterface *, QAccessible::Relation>>;
+
+// The labels of the window that name `control`: the reverse of each label's label-for.
+void addPrompts(Relations &found, QWidget *control, QAccessible::Relation match)
+{
+    if (!(match & QAccessible::Label))
+        return;
+    for (TCustomLabel *label : control->window()->findChildren<TCustomLabel *>()) {
+        if (label->promptFor() == control && label->promptUse() == TCustomLabel::NamesControl)
+            if (QAccessibleInterface *prompt = QAccessible::queryAccessibleInterface(label))
+                found.append({prompt, QAccessible::Label});
+    }
+}
+
+class AccessibleForm : public QAccessibleWidget
+{
+public:
+    explicit AccessibleForm(TForm *form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QAccessible::Role role() const override
+    {
+        return widget()->property(DialogProperty).toBool() ? QAccessible::Dialog : QAccessible::Window;
+    }
+};
+
+// The single-line edit as Qt describes one, with what reaches it through a screen reader going the
+// way typing goes (the edit's own limits apply) and refused while the edit is read-only.
+class AccessibleEdit : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface
+{
+public:
+    explicit AccessibleEdit(TEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        replaceText(0, characterCount(), text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    Relations relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        Relations found = QAccessibleWidget::relations(match);
+        addPrompts(found, widget(), match);
+        return found;
+    }
+
+    // Text
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return {};
+        return edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+    // The caret's place and the text laid out as the edit lays it out give where a character
+    // stands in the scrolled line.
+    QRect characterRect(int offset) const override
+    {
+        const QString text = edit()->text();
+        if (offset < 0 || offset >= text.size())
+            return {};
+        QTextLayout layout(text, edit()->font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        // The edit widens the caret's rectangle evenly on both sides of the caret.
+        const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const qreal shift = caret.x() + caret.width() / 2 - line.cursorToX(edit()->cursorPosition());
+        const qreal left = line.cursorToX(offset) + shift;
+        const qreal right = line.cursorToX(offset + 1) + shift;
+        const QRect local(qRound(left), caret.y(), qMax(1, qRound(right - left)), caret.height());
+        return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = edit()->mapFromGlobal(point);
+        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Editable text
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (edit()->isReadOnly() || startOffset < 0 || endOffset < startOffset)
+            return;
+        edit()->setSelection(startOffset, endOffset - startOffset);
+        edit()->insert(text);
+    }
+
+private:
+    TEdit *edit() const { return static_cast<TEdit *>(widget()); }
+};
+
+// The text area likewise: a read-only one takes no text from a screen reader.
+class AccessibleMemo : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface
+{
+public:
+    explicit AccessibleMemo(TMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && !memo()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return memo()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        replaceText(0, characterCount(), text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = memo()->isReadOnly();
+        state.editable = !memo()->isReadOnly();
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    Relations relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        Relations found = QAccessibleWidget::relations(match);
+        addPrompts(found, widget(), match);
+        return found;
+    }
+
+    // Text: the document's positions, each line break one character.
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        const QTextCursor cursor = memo()->textCursor();
+        if (selectionIndex == 0 && cursor.hasSelection()) {
+            *startOffset = cursor.selectionStart();
+            *endOffset = cursor.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return memo()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex != 0)
+            return;
+        QTextCursor cursor = memo()->textCursor();
+        cursor.clearSelection();
+        memo()->setTextCursor(cursor);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex != 0)
+            return;
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(clamped(startOffset));
+        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+        memo()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return memo()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(clamped(position));
+        memo()->setTextCursor(cursor);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return {};
+        return memo()->toPlainText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return memo()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        QTextCursor cursor(memo()->document());
+        cursor.setPosition(offset);
+        const QRect caret = memo()->cursorRect(cursor);
+        const QChar character = memo()->document()->characterAt(offset);
+        const QRect local(caret.topLeft(),
+                          QSize(memo()->fontMetrics().horizontalAdvance(character), caret.height()));
+        return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = memo()->viewport()->mapFromGlobal(point);
+        if (!memo()->viewport()->rect().contains(local))
+            return -1;
+        return memo()->cursorForPosition(local).position();
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        setSelection(0, endIndex, startIndex);
+        memo()->ensureCursorVisible();
+    }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Editable text
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (memo()->isReadOnly() || startOffset < 0 || endOffset < startOffset)
+            return;
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(clamped(startOffset));
+        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+        // Any form of line break is one, as the text area stores it.
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        cursor.insertText(lines);
+        memo()->setTextCursor(cursor);
+    }
+
+private:
+    TMemo *memo() const { return static_cast<TMemo *>(widget()); }
+    int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+};
 
 class AccessibleLabel : public QAccessibleWidget
 {
@@ -53,7 +362,11 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
     if (isClass(className, TImage::staticMetaObject))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     if (isClass(className, TForm::staticMetaObject))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+        return new AccessibleForm(static_cast<TForm *>(object));
+    if (isClass(className, TEdit::staticMetaObject))
+        return new AccessibleEdit(static_cast<TEdit *>(object));
+    if (isClass(className, TMemo::staticMetaObject))
+        return new AccessibleMemo(static_cast<TMemo *>(object));
     if (isClass(className, TInformationBox::staticMetaObject))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
     return nullptr;
@@ -64,4 +377,9 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(accessibleInterface);
+}
+
+void setAccessibleDialog(QWidget *window)
+{
+    window->setProperty(DialogProperty, true);
 }

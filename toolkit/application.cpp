@@ -2,67 +2,72 @@
 
 #include "accessibility.h"
 #include "fonts.h"
+#include "handler_guard.h"
 
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QStyle>
 #include <QStyleFactory>
 #include <exception>
-#include <fontconfig/fontconfig.h>
-#include <latch>
-#include <thread>
 
 namespace {
-// Finding the fonts is the longest step of start-up, and the windows are not needed for it:
-// fontconfig reads its configuration and caches while the application object is built, then Qt's
-// font database fills from them while the main thread goes on to the main window, until its first
-// text waits for the database.
-class FontLoader
+// The fixed colours of the windows' texts were chosen for a light face: the look's own light palette
+// is set in full, every role of every group, so a dark desktop theme has no role left to fill in, and
+// set again whenever another application palette replaces it later.
+class LightPalette : public QObject
 {
 public:
-    // Before the application object exists.
-    void start()
+    explicit LightPalette(QApplication *app) : QObject(app), m_palette(fullPalette(app->style()))
     {
-        if (m_thread.joinable() || m_done)
-            return;
-        m_thread = std::thread([this] {
-            FcInit();
-            m_fontconfigReady.count_down();
-            m_applicationReady.wait();
-            QFontDatabase::families(); // fills the database, whose functions are all thread-safe
-        });
+        apply();
+        app->installEventFilter(this);
     }
 
-    // Once the application object exists, and before anything asks it for a font.
-    void applicationReady()
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_thread.joinable())
-            return;
-        m_fontconfigReady.wait();
-        m_applicationReady.count_down();
-    }
-
-    void finish()
-    {
-        if (m_thread.joinable()) {
-            m_thread.join();
-            m_done = true;
-        }
+        if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange)
+            apply();
+        return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::thread m_thread;
-    std::latch m_fontconfigReady{1};
-    std::latch m_applicationReady{1};
-    bool m_done = false;
-};
+    static QPalette fullPalette(const QStyle *style)
+    {
+        const QPalette standard = style->standardPalette();
+        QPalette full;
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                if (r != QPalette::NoRole)
+                    full.setBrush(g, r, standard.brush(g, r));
+            }
+        return full;
+    }
 
-FontLoader fontLoader;
+    void apply()
+    {
+        if (m_applying)
+            return;
+        m_applying = true;
+        if (QApplication::palette() != m_palette)
+            QApplication::setPalette(m_palette);
+        // Platform themes may also give classes of widgets palettes of their own at start.
+        for (const char *className : {"QAbstractButton", "QLabel", "QLineEdit", "QTextEdit", "QTextControl",
+                                      "QAbstractItemView", "QMessageBoxLabel", "QMenu", "QGroupBox"})
+            if (QApplication::palette(className) != m_palette)
+                QApplication::setPalette(m_palette, className);
+        m_applying = false;
+    }
+
+    QPalette m_palette;
+    bool m_applying = false;
+};
 
 // Must run before the application object exists.
 int &prepare(int &argc)
 {
-    fontLoader.start();
     // Whole device-pixel ratios keep the screen's real resolution visible to the scaling rule and
     // keep the controls' own painting on whole pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -70,13 +75,14 @@ int &prepare(int &argc)
 }
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc), argv)
+TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(argc), argv)
 {
-    fontLoader.applicationReady();
+    FontDatabaseLoader::applicationReady();
     installFontSubstitutes();
     installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    new LightPalette(this);
     // Only the main window's close ends the program; other windows close to hidden.
     setQuitOnLastWindowClosed(false);
 #ifndef QT_NO_SESSIONMANAGER
@@ -87,7 +93,12 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc),
 
 TApplication::~TApplication()
 {
-    fontLoader.finish();
+    FontDatabaseLoader::finish();
+}
+
+void TApplication::finishLoadingFonts()
+{
+    FontDatabaseLoader::finish();
 }
 
 TApplication *TApplication::instance()
@@ -112,15 +123,15 @@ void TApplication::reportError(const QString &message)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    QString error;
+    // The last resort: handlers catch their own errors (handler_guard.h), but code of ours that Qt
+    // calls outside them, an event override say, may still let one escape.
+    std::exception_ptr error;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = tr("An unknown error occurred.");
+        error = std::current_exception();
     }
     // Reported outside the handler, so the message box's own event loop runs on a clean stack.
-    reportError(error);
+    reportHandlerError(std::move(error));
     return false;
 }

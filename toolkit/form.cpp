@@ -1,7 +1,9 @@
 #include "form.h"
 
 #include "colors.h"
+#include "design_properties.h"
 #include "fonts.h"
+#include "panel.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -15,19 +17,12 @@
 
 namespace {
 
-const char *const PixelsPerInchProperty = "PixelsPerInch";
-const char *const TextHeightProperty = "TextHeight";
-const char *const ScaledProperty = "Scaled";
-const char *const FontHeightProperty = "FontHeight";
-const char *const FontColorProperty = "FontColor";
-const char *const ActiveControlProperty = "ActiveControl";
-
 // A control whose children are controls of the description too, rather than a widget's own parts.
 bool isContainer(const QWidget *w)
 {
     const QMetaObject *meta = w->metaObject();
     return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject ||
-           meta == &QGroupBox::staticMetaObject || w->inherits("TPanel");
+           meta == &QGroupBox::staticMetaObject || qobject_cast<const TPanel *>(w);
 }
 
 QList<QWidget *> controlsOf(QWidget *parent)
@@ -43,10 +38,10 @@ bool hasDynamicProperty(const QObject *object, const char *name)
 
 void applyFontColor(QWidget *control)
 {
-    if (!hasDynamicProperty(control, FontColorProperty))
+    if (!hasDynamicProperty(control, DesignProperty::FontColor))
         return;
     QPalette palette = control->palette();
-    const QColor color = resolveColor(control->property(FontColorProperty).toInt(), palette);
+    const QColor color = resolveColor(control->property(DesignProperty::FontColor).toInt(), palette);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, color);
     control->setPalette(palette);
@@ -58,8 +53,8 @@ std::pair<QString, bool> applyOwnFont(QWidget *control)
 {
     QFont font = control->font();
     const QString face = applyDesignFace(font);
-    if (hasDynamicProperty(control, FontHeightProperty))
-        setFontHeight(font, control->property(FontHeightProperty).toInt());
+    if (hasDynamicProperty(control, DesignProperty::FontHeight))
+        setFontHeight(font, control->property(DesignProperty::FontHeight).toInt());
     else if (face.isEmpty())
         return {};
     if (font == control->font() && font.resolveMask() == control->font().resolveMask())
@@ -85,7 +80,7 @@ void scaleControls(QWidget *parent, int num, int den)
             QFont font = control->font();
             if (font.pixelSize() > 0) {
                 setFontHeight(font, mulDivRound(fontHeight(font), num, den));
-                control->setProperty(FontHeightProperty, fontHeight(font));
+                control->setProperty(DesignProperty::FontHeight, fontHeight(font));
             } else {
                 font.setPointSizeF(font.pointSizeF() * num / den);
             }
@@ -164,11 +159,11 @@ void TForm::finishLoading(const ScreenMetrics &screen)
             object->removeEventFilter(this);
     }
     applyFonts();
-    if (property(ScaledProperty).toBool())
+    if (property(DesignProperty::Scaled).toBool())
         scaleToScreen(screen);
     setFixedSize(size());
 
-    const QString active = property(ActiveControlProperty).toString();
+    const QString active = property(DesignProperty::ActiveControl).toString();
     if (active.isEmpty())
         return;
     if (QWidget *control = findChild<QWidget *>(active))
@@ -200,7 +195,8 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
             watchWhileLoading(static_cast<QChildEvent *>(event)->child());
             break;
         case QEvent::DynamicPropertyChange:
-            if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == FontHeightProperty)
+            if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() ==
+                DesignProperty::FontHeight)
                 settleFont(static_cast<QWidget *>(watched));
             break;
         case QEvent::FontChange:
@@ -241,16 +237,16 @@ void TForm::applyFonts()
 
 void TForm::scaleToScreen(const ScreenMetrics &screen)
 {
-    const int designPpi = property(PixelsPerInchProperty).toInt();
+    const int designPpi = property(DesignProperty::PixelsPerInch).toInt();
     if (designPpi > 0 && designPpi != screen.pixelsPerInch) {
         QFont windowFont = font();
         setFontHeight(windowFont, mulDivRound(fontHeight(windowFont), screen.pixelsPerInch, designPpi));
         setFont(windowFont);
-        setProperty(FontHeightProperty, fontHeight(windowFont));
-        setProperty(PixelsPerInchProperty, screen.pixelsPerInch);
+        setProperty(DesignProperty::FontHeight, fontHeight(windowFont));
+        setProperty(DesignProperty::PixelsPerInch, screen.pixelsPerInch);
     }
 
-    const int designTextHeight = property(TextHeightProperty).toInt();
+    const int designTextHeight = property(DesignProperty::TextHeight).toInt();
     // Measured as the description names the font, since the rule knows the design faces.
     QFont designFont = font();
     if (!m_windowFace.isEmpty())

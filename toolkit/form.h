@@ -17,8 +17,11 @@
 /// - the focus starts on the description's `ActiveControl`, else on the first tab stop, and comes
 ///   back to the control that last had it.
 ///
-/// A window class calls its description's `setupUi(this)` and then `finishLoading()`. The
-/// description's settings that Qt has no property for are dynamic properties of the window:
+/// A window class calls its description's `setupUi(this)` and then `finishLoading()`. Its handler
+/// slots, which the description's connections call straight from Qt's signal dispatch, run their
+/// bodies through `runHandler` (handler_guard.h), so that an error is reported and goes no further.
+///
+/// The description's settings that Qt has no property for are dynamic properties of the window:
 /// `PixelsPerInch`, `TextHeight`, `Scaled`, `FontHeight` and `ActiveControl`; a control's
 /// `FontHeight` and `FontColor` are dynamic properties of the control.
 class TForm : public QWidget

@@ -58,12 +58,19 @@ QImage TGlyphButton::currentGlyph() const
 
 // QFontMetrics::size leaves the accelerator marks out, but measures a plain text a pixel or two
 // wider than it draws, so each style is measured the way it is drawn.
+// Measuring shapes the caption, so the size is kept until the text or the font changes.
 QSize TGlyphButton::captionSize() const
 {
+    if (m_measured && m_measuredText == text() && m_measuredFont == font())
+        return m_captionSize;
     const QFontMetrics metrics(font());
     const int width = m_captionStyle == AcceleratorCaption ? metrics.size(AcceleratorFlags, text()).width()
                                                            : metrics.horizontalAdvance(text());
-    return {width, metrics.height()};
+    m_measuredText = text();
+    m_measuredFont = font();
+    m_captionSize = {width, metrics.height()};
+    m_measured = true;
+    return m_captionSize;
 }
 
 void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, const QRect &clip, int margin,
@@ -87,7 +94,7 @@ void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, con
         if (m_captionStyle == AcceleratorCaption)
             painter.drawText(QRect(at, caption), AcceleratorFlags, text());
         else
-            painter.drawText(at + QPoint(0, QFontMetrics(font()).ascent()), text());
+            m_captionLayout.draw(painter, at + QPoint(0, QFontMetrics(font()).ascent()), text());
     }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/caption_layout.h"
 #include "toolkit/glyph.h"
 
 #include <QAbstractButton>
@@ -62,4 +63,9 @@ private:
     CaptionStyle m_captionStyle;
     QSize m_padding;
     ButtonGlyph m_glyph;
+    mutable CaptionLayout m_captionLayout;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QSize m_captionSize;
+    mutable bool m_measured = false;
 };

@@ -1,5 +1,6 @@
 #include "label.h"
 
+#include "design_properties.h"
 #include "text_drawing.h"
 
 #include <QAccessible>
@@ -8,9 +9,6 @@
 #include <algorithm>
 
 namespace {
-const char *const ColorProperty = "Color";
-const char *const FontColorProperty = "FontColor";
-
 // A colour the parent declares or was given by its description, if it has one.
 bool readColorProperty(const QWidget *parent, const char *name, TColor &color)
 {
@@ -277,7 +275,7 @@ TColor TCustomLabel::inheritedColor() const
 {
     const QWidget *parent = parentWidget();
     TColor color = clBtnFace;
-    if (readColorProperty(parent, ColorProperty, color))
+    if (readColorProperty(parent, DesignProperty::Color, color))
         return color;
     // A parent without a colour of its own: the colour it fills itself with.
     return parent->backgroundRole() == QPalette::Base ? clWindow : clBtnFace;
@@ -286,6 +284,6 @@ TColor TCustomLabel::inheritedColor() const
 TColor TCustomLabel::inheritedFontColor() const
 {
     TColor color = clWindowText;
-    readColorProperty(parentWidget(), FontColorProperty, color);
+    readColorProperty(parentWidget(), DesignProperty::FontColor, color);
     return color;
 }

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QStyle>
-#include <cstring>
 #include <functional>
+#include <optional>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace {
 // The message's font at the design resolution of 96 pixels per inch.
@@ -78,45 +80,62 @@ namespace {
 class BlockedInputWatcher : public QAbstractNativeEventFilter
 {
 public:
-    explicit BlockedInputWatcher(std::function<void()> onInput) : m_onInput(std::move(onInput)) {}
+    BlockedInputWatcher(xcb_connection_t *connection, std::function<void()> onInput)
+        : m_onInput(std::move(onInput))
+    {
+        // Known to the connection already: Qt asked for it when it connected.
+        const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
+        if (input && input->present)
+            m_inputOpcode = input->major_opcode;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~BlockedInputWatcher() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    BlockedInputWatcher(const BlockedInputWatcher &) = delete;
+    BlockedInputWatcher &operator=(const BlockedInputWatcher &) = delete;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (eventType == "xcb_generic_event_t" && isPress(static_cast<const quint8 *>(message)))
+        if (eventType == "xcb_generic_event_t" && isPress(static_cast<const xcb_generic_event_t *>(message)))
             m_onInput();
         return false;
     }
 
 private:
-    // The X protocol's codes: core key and button presses, and the input extension's presses and
-    // touches, which Qt uses for the mouse where the server has it.
-    static bool isPress(const quint8 *event)
+    // Core key and button presses, and the input extension's presses and touches, which Qt uses for
+    // the mouse where the server has it.
+    bool isPress(const xcb_generic_event_t *event) const
     {
-        constexpr quint8 KeyPress = 2, ButtonPress = 4, GenericEvent = 35;
-        constexpr quint16 ExtensionButtonPress = 4, ExtensionTouchBegin = 18;
-        const quint8 type = event[0] & 0x7f;
-        if (type == KeyPress || type == ButtonPress)
+        // The top bit only tells that another client sent the event.
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_PRESS:
+        case XCB_BUTTON_PRESS:
             return true;
-        if (type != GenericEvent)
+        case XCB_GE_GENERIC: {
+            const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+            return generic->extension == m_inputOpcode && (generic->event_type == XCB_INPUT_BUTTON_PRESS ||
+                                                           generic->event_type == XCB_INPUT_TOUCH_BEGIN);
+        }
+        default:
             return false;
-        quint16 extensionType = 0;
-        std::memcpy(&extensionType, event + 8, sizeof extensionType);
-        return extensionType == ExtensionButtonPress || extensionType == ExtensionTouchBegin;
+        }
     }
 
     std::function<void()> m_onInput;
+    int m_inputOpcode = -1; // none: no extension event matches
 };
 } // namespace
 
 void TInformationBox::run()
 {
-    BlockedInputWatcher watcher([this] {
-        if (isMinimized())
-            QMetaObject::invokeMethod(this, &TInformationBox::bringBack, Qt::QueuedConnection);
-    });
-    qApp->installNativeEventFilter(&watcher);
+    std::optional<BlockedInputWatcher> watcher;
+    // Other platforms hand no xcb events to the filter.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == u"xcb" && x11)
+        watcher.emplace(x11->connection(), [this] {
+            if (isMinimized())
+                QMetaObject::invokeMethod(this, &TInformationBox::bringBack, Qt::QueuedConnection);
+        });
     exec();
-    qApp->removeNativeEventFilter(&watcher);
 }
 
 void TInformationBox::bringBack()

@@ -1,6 +1,7 @@
 #include "timer.h"
 
 #include "errors.h"
+#include "handler_guard.h"
 
 #include <QTimerEvent>
 
@@ -65,5 +66,5 @@ void TTimer::timerEvent(QTimerEvent *event)
     }
     // Copied, so that a handler that replaces itself finishes running.
     const Handler handler = m_onTimer;
-    handler(this);
+    runHandler([&] { handler(this); });
 }

@@ -12,6 +12,7 @@
 ///   it and starts it again if it may run, so the next tick comes one full interval later. Writing
 ///   the value `Interval` or `Enabled` already holds does nothing.
 /// - It belongs to its owner and is destroyed, and so stopped, with it.
+/// - An error the handler raises is reported (`runHandler`) and the timer goes on.
 ///
 /// When the platform has no timer left to start, the write that tried to start it throws
 /// `EOutOfResources("Not enough timers available")`; the write's new value is kept.

@@ -1,4 +1,7 @@
 #include "about_box.h"
+#include "toolkit/handler_guard.h"
+
+#include "toolkit/accessibility.h"
 
 #include <QEvent>
 
@@ -8,6 +11,14 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The window's close from the keyboard, announced with the button that does the same.
+    OKButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    // A screen reader reads a dialog's name and description as it opens: the box's four texts.
+    setAccessibleDialog(this);
+    QStringList texts;
+    for (const TCustomLabel *label : {ProductName, Version, Copyright, Comments})
+        texts << label->shownCaption();
+    setAccessibleDescription(texts.join(u'\n'));
     // An auto-sized label keeps its left edge as it grows or shrinks; these keep their centre.
     for (TCustomLabel *label : centeredLabels()) {
         centerOnPanel(label);
@@ -17,7 +28,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
 
 void TAboutBox::OKButtonClick()
 {
-    close();
+    runHandler([&] { close(); });
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)

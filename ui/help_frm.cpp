@@ -1,4 +1,7 @@
 #include "help_frm.h"
+#include "toolkit/handler_guard.h"
+
+#include "toolkit/accessibility.h"
 
 #include <QFile>
 
@@ -28,9 +31,20 @@ THelpFrm::THelpFrm(QWidget *parent) : TForm(parent)
     setupUi(this);
     Memo1->setText(helpText());
     finishLoading();
+    // The window's close from the keyboard, announced with the button that does the same.
+    Button1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    setAccessibleDialog(this);
 }
 
 void THelpFrm::Button1Click()
 {
-    close();
+    runHandler([&] { close(); });
+}
+
+// The style draws the focus only after a key has moved it, and Qt forgets that at each show; the
+// window opens with the focus on "Close", which Space and Enter press, so it shows at once.
+void THelpFrm::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }

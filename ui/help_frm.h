@@ -13,6 +13,9 @@ public:
 
 public Q_SLOTS:
     void Button1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern THelpFrm *HelpFrm;

@@ -1,10 +1,15 @@
 #include "input_frm.h"
 
 #include "about_box.h"
+#include "core/input_limits.h"
 #include "core/tag_composer.h"
 #include "help_frm.h"
 #include "output_frm.h"
+#include "startup.h"
 #include "toolkit/characters.h"
+#include "toolkit/handler_guard.h"
+
+#include <QShortcut>
 
 TInputFrm *InputFrm = nullptr;
 
@@ -17,7 +22,7 @@ constexpr TColor LightBlue = 0x00FF8080;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return leftCharacters(edit->text(), 255).toStdString();
+    return leftCharacters(edit->text(), static_cast<int>(brisklet::MaxTagLineLength)).toStdString();
 }
 } // namespace
 
@@ -25,6 +30,14 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The limits come from the one table that brisklet-tags --input-limits reads too; the .ui file
+    // holds the same numbers so that Designer shows them, and a test keeps the two in step.
+    using brisklet::Field;
+    TitleEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Title)));
+    ContEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Description)));
+    KeyEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Keywords)));
+    Revisit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::RevisitAfter)));
+    Copy->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::CopyrightText)));
     // Screen readers hear each edit by the prompt above it; "(Optional)" stands in the title's row.
     Label1->setPromptFor(TitleEdit);
     Label6->setPromptFor(TitleEdit, TCustomLabel::DescribesControl);
@@ -32,60 +45,69 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
     Label3->setPromptFor(KeyEdit);
     Label4->setPromptFor(Revisit);
     Label5->setPromptFor(Copy);
+    // Keyboard users reach the three commands from anywhere in the window. Each key belongs to its
+    // button, which shows the press and tells screen readers the key; the buttons take no other key.
+    Create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    auto *keypadCreate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    connect(keypadCreate, &QShortcut::activated, Create, &QAbstractButton::animateClick);
+    HelpBtn->setShortcut(QKeySequence(Qt::Key_F1));
+    QuitBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void TInputFrm::CreateClick()
 {
-    const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
-                                     fieldText(Revisit), fieldText(Copy)};
-    QStringList lines;
-    for (const std::string &line : brisklet::ComposeTags(fields))
-        lines << QString::fromStdString(line);
-    OutputFrm->showLines(lines);
+    runHandler([&] {
+        const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
+                                         fieldText(Revisit), fieldText(Copy)};
+        QStringList lines;
+        for (const std::string &line : brisklet::ComposeTags(fields))
+            lines << QString::fromStdString(line);
+        builtForm(OutputFrm)->showLines(lines);
+    });
 }
 
 void TInputFrm::QuitBtnClick()
 {
-    close();
+    runHandler([&] { close(); });
 }
 
 void TInputFrm::CreateMouseDown()
 {
-    Create->setDogEarColor(Rose);
+    runHandler([&] { Create->setDogEarColor(Rose); });
 }
 
 void TInputFrm::CreateMouseUp()
 {
-    Create->setDogEarColor(LightGreen);
+    runHandler([&] { Create->setDogEarColor(LightGreen); });
 }
 
 void TInputFrm::AboutBtnClick()
 {
-    AboutBox->showWindow();
+    runHandler([&] { builtForm(AboutBox)->showWindow(); });
 }
 
 void TInputFrm::HelpBtnClick()
 {
-    HelpFrm->showWindow();
+    runHandler([&] { builtForm(HelpFrm)->showWindow(); });
 }
 
 void TInputFrm::AboutBtnMouseDown()
 {
-    AboutBtn->setDogEarColor(LightBlue);
+    runHandler([&] { AboutBtn->setDogEarColor(LightBlue); });
 }
 
 // About starts white and, from its first release on, stays light yellow.
 void TInputFrm::AboutBtnMouseUp()
 {
-    AboutBtn->setDogEarColor(LightYellow);
+    runHandler([&] { AboutBtn->setDogEarColor(LightYellow); });
 }
 
 void TInputFrm::HelpBtnMouseDown()
 {
-    HelpBtn->setDogEarColor(clRed);
+    runHandler([&] { HelpBtn->setDogEarColor(clRed); });
 }
 
 void TInputFrm::HelpBtnMouseUp()
 {
-    HelpBtn->setDogEarColor(LightYellow);
+    runHandler([&] { HelpBtn->setDogEarColor(LightYellow); });
 }

@@ -1,5 +1,6 @@
 #include "output_frm.h"
 
+#include "toolkit/handler_guard.h"
 #include "toolkit/message_box.h"
 
 TOutputFrm *OutputFrm = nullptr;
@@ -13,6 +14,8 @@ TOutputFrm::TOutputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The window's close from the keyboard, announced with the button that does the same.
+    Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 void TOutputFrm::showLines(const QStringList &lines)
@@ -25,32 +28,34 @@ void TOutputFrm::showLines(const QStringList &lines)
 
 void TOutputFrm::ClearClick()
 {
-    OutMemo->clearLines();
+    runHandler([&] { OutMemo->clearLines(); });
 }
 
 void TOutputFrm::QuitClick()
 {
-    close();
+    runHandler([&] { close(); });
 }
 
 void TOutputFrm::ClipClick()
 {
-    OutMemo->selectAllWithoutScrolling();
-    OutMemo->copy();
-    showInformation(tr("Paste the code into your HTML document."));
+    runHandler([&] {
+        OutMemo->selectAllWithoutScrolling();
+        OutMemo->copy();
+        showInformation(tr("Paste the code into your HTML document."));
+    });
 }
 
 void TOutputFrm::ClearMouseDown()
 {
-    Clear->setDogEarColor(LightGreen);
+    runHandler([&] { Clear->setDogEarColor(LightGreen); });
 }
 
 void TOutputFrm::ClearMouseUp()
 {
-    Clear->setDogEarColor(LightYellow);
+    runHandler([&] { Clear->setDogEarColor(LightYellow); });
 }
 
 void TOutputFrm::QuitMouseUp()
 {
-    Quit->setDogEarColor(LightYellow);
+    runHandler([&] { Quit->setDogEarColor(LightYellow); });
 }

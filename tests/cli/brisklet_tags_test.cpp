@@ -1,6 +1,8 @@
 // Runs brisklet-tags as a real process: arguments, files and standard input in; standard output,
 // standard error and the exit code out.
 
+#include "brisklet_version.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -147,7 +149,7 @@ std::string metaLine(const std::string &name, const std::string &text, const cha
     return "<META NAME=\"" + name + "\" CONTENT=\"" + text + "\">" + end;
 }
 
-const std::string VersionText = "brisklet-tags (Brisklet) 1.4\n"
+const std::string VersionText = "brisklet-tags (Brisklet) " BRISKLET_VERSION "\n"
                                 "Copyright (C) 2026 the Brisklet authors\n"
                                 "License MIT: <https://opensource.org/licenses/MIT>\n"
                                 "This is free software: you are free to change and redistribute it.\n"

@@ -1,8 +1,10 @@
 #include "controls/dr_label.h"
 #include "tests/support/image_colors.h"
 #include "tests/support/paint_stage.h"
+#include "tests/support/reported_errors.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
+#include "toolkit/handler_guard.h"
 #include "toolkit/text_drawing.h"
 #include "toolkit/timer.h"
 #include "ui_dr_label_fixture.h"
@@ -118,7 +120,8 @@ private Q_SLOTS:
     {
         StartRecorder recorder;
         TDRLabel label;
-        QCOMPARE(label.size(), QSize(66, 18));
+        // The base label's size, grown by Deep; the base label's own values are its tests' business.
+        QCOMPARE(label.size(), TCustomLabel().size() + QSize(1, 1));
         QCOMPARE(label.hiColor(), clBlue);
         QCOMPARE(label.loColor(), clNavy);
         QCOMPARE(label.border(), TDRLabel::boNone);
@@ -127,15 +130,6 @@ private Q_SLOTS:
         QCOMPARE(label.blink(), TDRLabel::blNone);
         QCOMPARE(label.shadowColor(), clBtnHighlight);
         QCOMPARE(label.deep(), 1);
-        // The label base's values
-        QCOMPARE(label.caption(), QString());
-        QCOMPARE(label.alignment(), TCustomLabel::taLeftJustify);
-        QVERIFY(label.autoSize());
-        QVERIFY(!label.wordWrap());
-        QVERIFY(label.showAccelChar());
-        QVERIFY(!label.transparent());
-        QCOMPARE(label.color(), clWindow);
-        QCOMPARE(label.fontColor(), clWindowText);
         // The timer: owned, 300 ms, disabled, bound, and never started on the way.
         QCOMPARE(label.blinkTimer()->parent(), &label);
         QCOMPARE(label.blinkTimer()->interval(), quint16(300));
@@ -365,20 +359,19 @@ private Q_SLOTS:
 
     void noTimerLeftForBlinkingIsReported()
     {
-        QStringList reported;
-        TApplication::instance()->setErrorReporter([&](const QString &m) { reported << m; });
+        ReportedErrors reported;
         StartRecorder recorder;
         recorder.failing = true;
         TDRLabel label;
         label.setFontColor(clRed);
 
-        QTimer::singleShot(0, this, [&] { label.setBlink(TDRLabel::blHiLo); });
-        QTRY_COMPARE(reported, QStringList{QStringLiteral("Not enough timers available")});
+        // As a window's handler would set it.
+        runHandler([&] { label.setBlink(TDRLabel::blHiLo); });
+        QCOMPARE(reported.messages, QStringList{QStringLiteral("Not enough timers available")});
         // The mode and its colour change happened before the timer failed to start.
         QCOMPARE(label.blink(), TDRLabel::blHiLo);
         QCOMPARE(label.fontColor(), clWindowText);
         QVERIFY(!label.blinkTimer()->isActive());
-        TApplication::instance()->setErrorReporter({});
     }
 
     void theTimerGoesWithTheLabel()

@@ -64,9 +64,5 @@ wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Information\$'" || 
 
 # "Quit" with the output window still visible ends the program with exit code 0.
 xdotool search --onlyvisible --name '^Brisklet$' >/dev/null || fail "the output window should still be visible"
-click_at "$input" 45 333
-wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+quit_program "$input" 45 333
 echo "PASS: main road"

@@ -59,9 +59,5 @@ wait_for 10 shown_normal_and_active "$message" ||
 # Enter, now that the message has the focus again, closes it; then "Quit" ends the program.
 xdotool key --clearmodifiers Return
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Information\$'" || fail "Enter did not close the message"
-click_at "$input" 45 333
-wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+quit_program "$input" 45 333
 echo "PASS: minimised windows come back"

@@ -23,13 +23,6 @@ place_of() {
     echo "$X $Y"
 }
 
-# Clicks as click_at does, from elsewhere: a pointer already on the spot makes the synced move wait for
-# a motion that never comes.
-press() { # window x y
-    xdotool mousemove 0 0
-    click_at "$@"
-}
-
 gone() { # title
     wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
 }
@@ -61,58 +54,54 @@ ok_at=(149 191)    # "OK" of the about box
 screenshot "$input" input
 
 # Help: shown, closed by "Close".
-press "$input" "${help_at[@]}"
+click_at "$input" "${help_at[@]}"
 help=$(window_named "Help") || fail "Help did not show the help window"
 xdotool search --onlyvisible --name '^Brisklet - Input$' >/dev/null || fail "the input window went away"
 screenshot "$help" help
-press "$help" "${close_at[@]}"
+click_at "$help" "${close_at[@]}"
 gone "Help" || fail "Close did not hide the help window"
 
 # About: shown, closed by "OK".
-press "$input" "${about_at[@]}"
+click_at "$input" "${about_at[@]}"
 about=$(window_named "About") || fail "About did not show the about box"
 screenshot "$about" about
-press "$about" "${ok_at[@]}"
+click_at "$about" "${ok_at[@]}"
 gone "About" || fail "OK did not hide the about box"
 
 # Both closed by the window manager, as the user's close command does it.
 for name in Help About; do
     [[ $name == Help ]] && at=("${help_at[@]}") || at=("${about_at[@]}")
-    press "$input" "${at[@]}"
+    click_at "$input" "${at[@]}"
     window=$(window_named "$name") || fail "$name did not show its window again"
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
     gone "$name" || fail "the window manager's close did not hide the $name window"
 done
 
 # Moved, closed and shown again: it comes back where the user left it.
-press "$input" "${help_at[@]}"
+click_at "$input" "${help_at[@]}"
 help=$(window_named "Help") || fail "Help did not show the help window again"
 first=$(place_of "$help")
 xdotool windowmove --sync "$help" 40 60
 moved=$(place_of "$help")
 [[ $moved != "$first" ]] || fail "the help window did not move (at $first)"
-press "$help" "${close_at[@]}"
+click_at "$help" "${close_at[@]}"
 gone "Help" || fail "Close did not hide the moved help window"
-press "$input" "${help_at[@]}"
+click_at "$input" "${help_at[@]}"
 help=$(window_named "Help") || fail "Help did not show the moved help window"
 again=$(place_of "$help")
 [[ $again == "$moved" ]] || fail "the help window came back at $again, not where it was moved to ($moved)"
 
 # Pressed again while visible: raised and activated where it is.
 xdotool windowactivate --sync "$input"
-press "$input" "${help_at[@]}"
+click_at "$input" "${help_at[@]}"
 wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $help ]]" || fail "Help did not activate the visible help window"
 [[ $(place_of "$help") == "$moved" ]] || fail "Help moved the visible help window"
 
-press "$input" "${create_at[@]}"
+click_at "$input" "${create_at[@]}"
 output=$(window_named "Brisklet") || fail "the output window did not appear"
 screenshot "$output" output
 
-press "$input" "${quit_at[@]}"
-wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+quit_program "$input" "${quit_at[@]}"
 for name in input help about output; do
     [[ -s $shots/$name.png ]] || fail "no picture of the $name window"
 done

@@ -21,6 +21,11 @@ start_program() {
 
 e2e_cleanup() {
     local status=$? pid
+    # Ended by the signal below, the program would never reach its exit, where leaks are looked for.
+    if ((status == 0)) && [[ -n ${app:-} ]] && kill -0 "$app" 2>/dev/null; then
+        echo "FAIL: the program still ran when the test ended; end it by its own Quit (quit_program)" >&2
+        status=1
+    fi
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
         # A process ended by the signal makes wait fail; under set -e that would end the clean-up
@@ -62,10 +67,12 @@ wait_for() {
     done
 }
 
-# Starts Xvfb on a free display (it picks one itself) and openbox on it.
+# Starts Xvfb on a free display (it picks one itself) and openbox on it; $e2e_xvfb is the server.
 start_x_session() {
     local fdfile="$e2e_dir/display"
+    rm -f "$fdfile" # a second session in one test must not read the first one's number
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$e2e_dir/xvfb.log" 2>&1 &
+    e2e_xvfb=$!
     e2e_pids+=($!)
     wait_for 20 test -s "$fdfile" || fail "Xvfb did not start: $(cat "$e2e_dir/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fdfile")"
@@ -85,7 +92,21 @@ window_named() {
     xdotool search --onlyvisible --name "^$1\$" | head -n1
 }
 
-# Clicks with the left button at client coordinates ($2, $3) of window $1.
+# Clicks with the left button at client coordinates ($2, $3) of window $1. The pointer goes to the
+# screen's corner first, where no window of the program is: a pointer already on the spot would make
+# the synced move wait for a motion that never comes.
 click_at() {
+    xdotool mousemove 0 0
     xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# Ends the program under test as its user does, by a click on its Quit at client coordinates ($2, $3)
+# of window $1, and checks that it ends with exit code 0. Only a program that reaches its own exit
+# is looked at by the leak checker of the sanitizer build, which then fails it.
+quit_program() {
+    click_at "$1" "$2" "$3"
+    wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
+    local status=0
+    wait "$app" || status=$?
+    [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
 }

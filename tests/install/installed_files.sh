@@ -9,10 +9,12 @@ fail() {
     exit 1
 }
 
-# The files below the prefix, one a line, sorted. $1 is 1 when brisklet-tags was built.
+# The files below the prefix, one a line, sorted. $1 is 1 when brisklet-tags was built; $2, when
+# given, adds more files, one a line.
 expected_files() {
     {
         echo bin/brisklet
+        echo share/man/man1/brisklet.1
         echo "share/applications/$app_id.desktop"
         echo "share/metainfo/$app_id.metainfo.xml"
         for size in "${icon_sizes[@]}"; do
@@ -22,6 +24,7 @@ expected_files() {
             echo bin/brisklet-tags
             echo share/man/man1/brisklet-tags.1
         fi
+        [[ -z ${2:-} ]] || echo "$2"
     } | LC_ALL=C sort
 }
 
@@ -39,12 +42,20 @@ png_size() {
     echo "${w}x$h"
 }
 
-# Checks the tree installed at $1 (the prefix as it lies on disk); $2 is 1 when brisklet-tags was built.
+# The first line of `$1 --version` names the release $2, as a word of its own.
+check_version_output() {
+    local first
+    first=$("$1" --version | head -n 1)
+    grep -qwF -- "$2" <<<"$first" || fail "$1 --version does not name the release $2: $first"
+}
+
+# Checks the tree installed at $1 (the prefix as it lies on disk); $2 is 1 when brisklet-tags was built,
+# $3 the release; $4, when given, lists more files that belong there, one a line.
 check_installed_tree() {
-    local root=$1 has_tags=$2 actual expected
+    local root=$1 has_tags=$2 version=$3 actual expected
     [[ -d $root ]] || fail "nothing was installed into $root"
     actual=$(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | normalized_files)
-    expected=$(expected_files "$has_tags")
+    expected=$(expected_files "$has_tags" "${4:-}")
     if [[ $actual != "$expected" ]]; then
         diff <(echo "$expected") <(echo "$actual") >&2 || true
         fail "the installed files differ from the list above (< expected, > installed)"
@@ -72,7 +83,7 @@ check_installed_tree() {
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch the installed desktop entry"
-    grep -q '<release version="1.4" date="1998-05-14"' "$metainfo" || fail "the metainfo lacks the release 1.4"
+    grep -qF "<release version=\"$version\" date=\"1998-05-14\"" "$metainfo" || fail "the metainfo lacks the release $version"
     if [[ $has_tags == 1 ]]; then
         grep -q '<binary>brisklet-tags</binary>' "$metainfo" || fail "the metainfo does not name brisklet-tags"
     fi

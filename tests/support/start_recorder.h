@@ -18,4 +18,6 @@ struct StartRecorder
         });
     }
     ~StartRecorder() { TTimer::setStartHook({}); }
+    StartRecorder(const StartRecorder &) = delete;
+    StartRecorder &operator=(const StartRecorder &) = delete;
 };

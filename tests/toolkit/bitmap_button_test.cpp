@@ -237,6 +237,33 @@ private Q_SLOTS:
     }
 
     // The face is the button inset by its 1-pixel bevel; W, H are the face's size, G = 18.
+    void sizeHintFollowsANewCaptionOrFont_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("new caption") << QStringLiteral("&Copy the whole text to the clipboard") << 11;
+        QTest::newRow("new font") << QStringLiteral("&OK") << 40;
+    }
+    void sizeHintFollowsANewCaptionOrFont()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, pixelSize);
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(11);
+        TBitBtn changed;
+        changed.setFont(font);
+        changed.setCaption(QStringLiteral("&OK"));
+        const QSize before = changed.sizeHint();
+        font.setPixelSize(pixelSize);
+        changed.setCaption(caption);
+        changed.setFont(font);
+        TBitBtn fresh;
+        fresh.setFont(font);
+        fresh.setCaption(caption);
+        QCOMPARE(changed.sizeHint(), fresh.sizeHint());
+        QVERIFY(changed.sizeHint() != before);
+    }
+
     void glyphPlacement_data()
     {
         QTest::addColumn<QSize>("size");

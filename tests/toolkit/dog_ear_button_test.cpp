@@ -408,6 +408,44 @@ private Q_SLOTS:
         QVERIFY(inkLeft <= glyphAt.x() + 16 + 4 + 3);
     }
 
+    void newCaptionFontOrSizeShowsAtTheNextPaint_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("new caption") << QStringLiteral("Copy To Clipboard") << 11 << QSize(140, 27);
+        QTest::newRow("new font") << QStringLiteral("Create Code") << 15 << QSize(140, 27);
+        QTest::newRow("new size") << QStringLiteral("Create Code") << 11 << QSize(90, 33);
+        QTest::newRow("all three") << QStringLiteral("Help") << 9 << QSize(60, 21);
+    }
+    void newCaptionFontOrSizeShowsAtTheNextPaint()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, pixelSize);
+        QFETCH(QSize, size);
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(11);
+        Host changed(QSize(140, 27));
+        changed.button.setFocusPolicy(Qt::NoFocus);
+        changed.button.setFont(font);
+        changed.button.setCaption(QStringLiteral("Create Code"));
+        QVERIFY(changed.show());
+        const QImage before = changed.render();
+
+        font.setPixelSize(pixelSize);
+        changed.button.setCaption(caption);
+        changed.button.setFont(font);
+        changed.button.resize(size);
+        // A button that never showed anything else.
+        Host fresh(size);
+        fresh.button.setFocusPolicy(Qt::NoFocus);
+        fresh.button.setFont(font);
+        fresh.button.setCaption(caption);
+        QVERIFY(fresh.show());
+        QCOMPARE(changed.render(), fresh.render());
+        QVERIFY(changed.render() != before);
+    }
+
     void mouseEventsComeInThePacksOrder_data()
     {
         QTest::addColumn<int>("mouseButton");

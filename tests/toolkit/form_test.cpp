@@ -1,6 +1,9 @@
+#include "tests/support/reported_errors.h"
 #include "tests/support/test_main.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/handler_guard.h"
+#include "toolkit/panel.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -57,6 +61,40 @@ public:
     void load(const ScreenMetrics &screen) { finishLoading(screen); }
 };
 
+using Raise = std::function<void()>;
+
+// A window with a handler slot that raises what the test gives it, through the handler guard as the
+// program's windows do.
+class HandlerForm : public TestForm
+{
+    Q_OBJECT
+
+public:
+    Raise raise;
+    int runs = 0;
+
+public Q_SLOTS:
+    void BoomClick()
+    {
+        runHandler([&] {
+            ++runs;
+            raise();
+        });
+    }
+};
+
+// Raises from an event override, where no handler guard stands.
+class EventRaiser : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Out of memory");
+        return QObject::event(event);
+    }
+};
+
 // A control that notes every font it is told of while its window is read.
 class FontWatcher : public QWidget
 {
@@ -92,6 +130,8 @@ QRect screenArea(const QWidget &w)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Raise)
 
 class FormTest : public QObject
 {
@@ -265,6 +305,8 @@ private Q_SLOTS:
         button->setProperty("FontHeight", -15);
         auto *panel = form.add<QFrame>(QStringLiteral("panel"), {5, 284, 100, 29});
         auto *inner = form.add<QLineEdit>(QStringLiteral("inner"), {2, 2, 50, 10}, panel);
+        auto *bevelPanel = form.add<TPanel>(QStringLiteral("bevelPanel"), {110, 284, 100, 29});
+        auto *inBevelPanel = form.add<QLineEdit>(QStringLiteral("inBevelPanel"), {2, 2, 50, 10}, bevelPanel);
 
         form.load(ScreenMetrics{96, measureTextHeight});
 
@@ -277,6 +319,7 @@ private Q_SLOTS:
         QCOMPARE(button->font().pixelSize(), 12);
         QCOMPARE(panel->geometry(), QRect(4, 227, 80, 23));
         QCOMPARE(inner->geometry(), QRect(2, 2, 40, 8));
+        QCOMPARE(inBevelPanel->geometry(), QRect(2, 2, 40, 8));
         // Edges are scaled, not sizes, so touching controls still touch.
         QCOMPARE(memo->geometry().bottom() + 1, 193);
     }
@@ -413,23 +456,49 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), second);
     }
 
-    void exceptionInHandlerIsReportedAndLoopGoesOn()
+    void errorInAHandlerIsReportedWhereItIsCalledAndTheWindowGoesOn_data()
     {
-        QStringList reported;
-        TApplication::instance()->setErrorReporter([&](const QString &m) { reported << m; });
-        MainAndOther forms;
-        auto *button = forms.main.add<QPushButton>(QStringLiteral("boom"), {8, 8, 80, 24});
-        connect(button, &QPushButton::clicked,
-                [] { throw std::runtime_error("Not enough timers available"); });
-        forms.main.showWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&forms.main));
+        QTest::addColumn<Raise>("raise");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("standard error")
+            << Raise([] { throw std::runtime_error("Not enough timers available"); })
+            << u"Not enough timers available"_s;
+        QTest::newRow("error of another kind") << Raise([] { throw 42; }) << u"An unknown error occurred."_s;
+    }
+    void errorInAHandlerIsReportedWhereItIsCalledAndTheWindowGoesOn()
+    {
+        QFETCH(Raise, raise);
+        QFETCH(QString, message);
+        ReportedErrors reported;
+        HandlerForm form;
+        form.raise = raise;
+        auto *button = form.add<QPushButton>(u"Boom"_s, {8, 8, 80, 24});
+        // Bound as a window description binds its handlers.
+        QVERIFY(QObject::connect(button, SIGNAL(clicked()), &form, SLOT(BoomClick())));
+        form.load();
+        form.showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+        // Straight from the signal, with no event dispatch around it to catch what the guard missed.
+        QVERIFY_THROWS_NO_EXCEPTION(button->click());
+        QCOMPARE(reported.messages, QStringList{message});
+        // The user's click, and the window takes the next one as well.
         QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.runs, 3);
+        QCOMPARE(reported.messages, QStringList(3, message));
+    }
+
+    void errorEscapingAnEventIsReportedAsALastResort()
+    {
+        ReportedErrors reported;
+        EventRaiser raiser;
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&raiser, &event));
+        QCOMPARE(reported.messages, QStringList{u"Out of memory"_s});
         bool nextEventRan = false;
         QTimer::singleShot(0, [&] { nextEventRan = true; });
         QTRY_VERIFY(nextEventRan);
-        QCOMPARE(reported, QStringList{QStringLiteral("Not enough timers available")});
-        TApplication::instance()->setErrorReporter({});
     }
 
     void errorMessageBoxCarriesTitleAndText()

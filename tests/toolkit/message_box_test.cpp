@@ -1,3 +1,4 @@
+#include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
 #include "toolkit/bitmap_button.h"
 #include "toolkit/dog_ear_button.h"
@@ -51,11 +52,6 @@ QWidget *keyTarget(TInformationBox *box)
     return focus ? focus : box;
 }
 
-// Restores the real screen when a test has pretended another one.
-struct ScreenGuard
-{
-    ~ScreenGuard() { setScreenMetrics(std::nullopt); }
-};
 } // namespace
 
 class MessageBoxTest : public QObject
@@ -219,8 +215,7 @@ private Q_SLOTS:
     {
         QFETCH(int, pixelsPerInch);
         QFETCH(int, pixelSize);
-        ScreenGuard restore;
-        setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
+        const PretendScreen screen(pixelsPerInch);
         TInformationBox box(Message);
         const QFont font = box.textLabel()->font();
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));

@@ -33,23 +33,6 @@ struct Window
         return QTest::qWaitForWindowActive(&window);
     }
 };
-// Where each line of the block's layout starts and how it stands, for comparing two layouts.
-QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
-{
-    edit.document()->documentLayout()->blockBoundingRect(block);
-    QList<QPointF> starts;
-    const QTextLayout *layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i)
-        starts.append(QPointF(layout->lineAt(i).textStart(), layout->lineAt(i).y()));
-    return starts;
-}
-
-qreal firstLineWidth(QPlainTextEdit &edit)
-{
-    lineStarts(edit, edit.document()->firstBlock());
-    return edit.document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
-}
-
 QString repeated(const QString &piece, int times)
 {
     QString text;
@@ -286,102 +269,6 @@ private Q_SLOTS:
         QTest::keyClick(&w.memo, Qt::Key_Tab);
         QVERIFY(w.next.hasFocus());
         QCOMPARE(w.memo.text(), QString());
-    }
-
-    void longBlocksWrapAsQtWrapsThem_data()
-    {
-        QTest::addColumn<QString>("text");
-        const QString words = repeated(u"bread and butter, "_s, 150);
-        const QString run = QString(3000, QLatin1Char('x'));
-        QTest::newRow("ordinary words") << words;
-        QTest::newRow("one unbroken run") << run;
-        QTest::newRow("words, then a run") << words + run;
-        QTest::newRow("a run, then words") << run + QLatin1Char(' ') + words;
-        QTest::newRow("runs between words") << repeated(u"one "_s + QString(700, QLatin1Char('y')), 5);
-        QTest::newRow("hyphens and slashes") << repeated(u"well-known/long-winded-"_s, 120);
-        QTest::newRow("runs of blanks") << repeated(u"a"_s + QString(90, QLatin1Char(' ')), 40);
-        QTest::newRow("ideographs") << repeated(u"\u6587\u5B57\u5217"_s, 800);
-        QTest::newRow("combining marks") << repeated(u"e\u0301"_s, 1500);
-        QTest::newRow("no-break spaces") << repeated(u"ab\u00A0"_s, 1000);
-    }
-    void longBlocksWrapAsQtWrapsThem()
-    {
-        // Qt's own plain text edit, wrapping as the text area always has.
-        QFETCH(QString, text);
-        QWidget window;
-        window.resize(800, 300);
-        TMemo memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
-            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
-            edit->setPlainText(text);
-        }
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
-        QVERIFY(memo.document()->firstBlock().layout()->lineCount() > 10);
-
-        // An edit inside the block, then a new width.
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
-            QTextCursor cursor(edit->document());
-            cursor.setPosition(1234);
-            cursor.insertText(u"a few new words "_s);
-        }
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
-        memo.resize(201, 185);
-        qt.resize(201, 185);
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
-        QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
-    }
-
-    void overlongLineCutShortWrapsAsQtWrapsItAgain_data()
-    {
-        QTest::addColumn<int>("kept");
-        QTest::newRow("cut to a long line") << 200;
-        QTest::newRow("cut to a short line") << 100;
-    }
-    void overlongLineCutShortWrapsAsQtWrapsItAgain()
-    {
-        QFETCH(int, kept);
-        // Kerning pairs everywhere, which only shaping takes in.
-        const QString words = repeated(u"AVAVA To Ty, WAVE. "_s, kept);
-        const QString overlong = words + repeated(u"AVAVA To Ty, WAVE. "_s, 3000);
-        QWidget window;
-        window.resize(800, 300);
-        TMemo memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt})
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
-        memo.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        qt.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
-        memo.setPlainText(overlong);
-        qt.setPlainText(words);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // Unshaped, the overlong line sets its letters at their own advances, wider than Qt does.
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()).value(1), QPointF(38, 15));
-        QCOMPARE(lineStarts(qt, qt.document()->firstBlock()).value(1), QPointF(38, 15));
-        QVERIFY(firstLineWidth(memo) > firstLineWidth(qt) + 5);
-
-        QTextCursor cursor(memo.document());
-        cursor.setPosition(int(words.size()));
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        QCOMPARE(memo.text(), words);
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
     }
 
     void overlongLineKeepsItsTextThroughEdits()

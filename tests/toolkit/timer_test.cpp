@@ -1,13 +1,19 @@
+#include "tests/support/reported_errors.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
 #include "toolkit/errors.h"
+#include "toolkit/handler_guard.h"
 #include "toolkit/timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QTimer>
+#include <QTimerEvent>
 #include <functional>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using TimerChange = std::function<void(TTimer &)>;
 
@@ -158,17 +164,38 @@ private Q_SLOTS:
 
     void noTimerLeftInAHandlerReachesTheErrorReport()
     {
-        QStringList reported;
-        TApplication::instance()->setErrorReporter([&](const QString &m) { reported << m; });
+        ReportedErrors reported;
         StartRecorder recorder;
         recorder.failing = true;
         TTimer timer;
         timer.setEnabled(false);
         timer.setOnTimer(noHandler);
 
-        QTimer::singleShot(0, this, [&] { timer.setEnabled(true); });
-        QTRY_COMPARE(reported, QStringList{QStringLiteral("Not enough timers available")});
-        TApplication::instance()->setErrorReporter({});
+        runHandler([&] { timer.setEnabled(true); });
+        QCOMPARE(reported.messages, QStringList{u"Not enough timers available"_s});
+    }
+
+    void anErrorInTheHandlerIsReportedAndTheTimerGoesOn()
+    {
+        ReportedErrors reported;
+        TTimer timer;
+        int ticks = 0;
+        timer.setInterval(60000);
+        timer.setOnTimer([&](QObject *) {
+            ++ticks;
+            throw EOutOfResources("Not enough timers available");
+        });
+        const QList<QAbstractEventDispatcher::TimerInfo> timers =
+            QAbstractEventDispatcher::instance()->registeredTimers(&timer);
+        QCOMPARE(timers.size(), 1);
+
+        // Given to the timer straight, with no event dispatch around it to catch what it let through.
+        QTimerEvent tick(timers.first().timerId);
+        QVERIFY_THROWS_NO_EXCEPTION(timer.event(&tick));
+        QVERIFY_THROWS_NO_EXCEPTION(timer.event(&tick));
+        QCOMPARE(ticks, 2);
+        QCOMPARE(reported.messages, QStringList(2, u"Not enough timers available"_s));
+        QVERIFY(timer.isActive());
     }
 };
 

@@ -6,6 +6,8 @@
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 
+#include "toolkit/edit.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QTimer>
@@ -91,11 +93,11 @@ private Q_SLOTS:
         row("output", "Clear", button, u"Clear"_s);
         row("output", "Quit", button, u"Close"_s);
 
-        row("help", "", windowRole, u"Help"_s);
+        row("help", "", QAccessible::Dialog, u"Help"_s);
         row("help", "Memo1", edit, u"Help text"_s);
         row("help", "Button1", button, u"Close"_s);
 
-        row("about", "", windowRole, u"About"_s);
+        row("about", "", QAccessible::Dialog, u"About"_s);
         row("about", "ProductName", text, u"Brisklet"_s);
         row("about", "Version", text, u"Version 1.4 - May 1998"_s);
         row("about", "Copyright", text, u"Copyright © 1998 Orvanta"_s);
@@ -113,6 +115,32 @@ private Q_SLOTS:
         QVERIFY(described);
         QCOMPARE(described->role(), QAccessible::Role(role));
         QCOMPARE(described->text(QAccessible::Name), name);
+    }
+
+    void buttonsAnnounceTheirWindowShortcuts_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("input Create") << u"input"_s << u"Create"_s << u"Ctrl+Return"_s;
+        QTest::newRow("input HelpBtn") << u"input"_s << u"HelpBtn"_s << u"F1"_s;
+        QTest::newRow("input QuitBtn") << u"input"_s << u"QuitBtn"_s << u"Ctrl+Q"_s;
+        QTest::newRow("input AboutBtn") << u"input"_s << u"AboutBtn"_s << QString();
+        QTest::newRow("output Quit") << u"output"_s << u"Quit"_s << u"Ctrl+W"_s;
+        QTest::newRow("output Clear") << u"output"_s << u"Clear"_s << QString();
+        QTest::newRow("help Button1") << u"help"_s << u"Button1"_s << u"Ctrl+W"_s;
+        QTest::newRow("about OKButton") << u"about"_s << u"OKButton"_s << u"Ctrl+W"_s;
+    }
+    void buttonsAnnounceTheirWindowShortcuts()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, keys);
+        QAccessibleInterface *button = accessible(objectIn(window, control));
+        QVERIFY(button && button->actionInterface());
+        const QStringList bindings =
+            button->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bindings.join(u';'), keys);
     }
 
     void editsAreLabelledByTheirPrompts_data()
@@ -136,6 +164,173 @@ private Q_SLOTS:
         for (const auto &[target, relation] : promptInterface->relations(QAccessible::Labelled))
             labelled << target;
         QCOMPARE(labelled, QList<QAccessibleInterface *>{editInterface});
+    }
+
+    void editsReportThePromptThatLabelsThem()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, prompt);
+        QAccessibleInterface *editInterface = accessible(objectIn(u"input"_s, edit));
+        QAccessibleInterface *promptInterface = accessible(objectIn(u"input"_s, prompt));
+        QVERIFY(editInterface && promptInterface);
+        QList<QAccessibleInterface *> labels;
+        for (const auto &[source, relation] : editInterface->relations(QAccessible::Label))
+            labels << source;
+        QCOMPARE(labels, QList<QAccessibleInterface *>{promptInterface});
+        QVERIFY(editInterface->relations(QAccessible::Controlled).isEmpty());
+    }
+    void editsReportThePromptThatLabelsThem_data() { editsAreLabelledByTheirPrompts_data(); }
+
+    void aboutBoxDescribesItselfWithItsFourTexts()
+    {
+        const QString expected =
+            QStringList{AboutBox->ProductName->shownCaption(), AboutBox->Version->shownCaption(),
+                        AboutBox->Copyright->shownCaption(), AboutBox->Comments->shownCaption()}
+                .join(u'\n');
+        QVERIFY(expected.contains(u"Version 1.4 - May 1998"_s));
+        QCOMPARE(accessible(AboutBox)->text(QAccessible::Description), expected);
+    }
+
+    void textAreasTakeTextFromAScreenReaderOnlyWhenEditable_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("help text") << u"help"_s << u"Memo1"_s << false;
+        QTest::newRow("output area") << u"output"_s << u"OutMemo"_s << true;
+    }
+    void textAreasTakeTextFromAScreenReaderOnlyWhenEditable()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(bool, editable);
+        auto *memo = qobject_cast<TMemo *>(objectIn(window, control));
+        QVERIFY(memo);
+        memo->setText(u"first\r\nsecond"_s);
+        QAccessibleInterface *area = accessible(memo);
+        QVERIFY(area && area->textInterface());
+        QCOMPARE(area->textInterface()->text(0, area->textInterface()->characterCount()), u"first\nsecond"_s);
+        QCOMPARE(area->state().editable, editable);
+        QCOMPARE(area->state().readOnly, !editable);
+        QCOMPARE(area->editableTextInterface() != nullptr, editable);
+
+        // A client that writes anyway, through the value or a kept editable interface.
+        area->setText(QAccessible::Value, u"replaced\r\nwhole"_s);
+        auto *writer = static_cast<QAccessibleEditableTextInterface *>(
+            area->interface_cast(QAccessible::EditableTextInterface));
+        if (writer)
+            writer->insertText(0, u">"_s);
+        QCOMPARE(memo->text(), editable ? u">replaced\r\nwhole"_s : u"first\r\nsecond"_s);
+    }
+
+    void helpTextStaysReadOnlyThroughAnyEditableInterface()
+    {
+        const QString before = HelpFrm->Memo1->text();
+        QAccessibleInterface *area = accessible(HelpFrm->Memo1);
+        // A client holding the interface from before the text area became read-only.
+        HelpFrm->Memo1->setReadOnly(false);
+        auto *writer = area->editableTextInterface();
+        QVERIFY(writer);
+        HelpFrm->Memo1->setReadOnly(true);
+        writer->replaceText(0, area->textInterface()->characterCount(), u"gone"_s);
+        writer->deleteText(0, 10);
+        QCOMPARE(HelpFrm->Memo1->text(), before);
+    }
+
+    void editsTakeTextFromAScreenReaderAsTyped_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("insert into empty") << QString() << 0 << 0 << u"Home"_s << u"Home"_s;
+        QTest::newRow("insert in the middle") << u"Hme"_s << 1 << 1 << u"o"_s << u"Home"_s;
+        QTest::newRow("replace a word") << u"My Page"_s << 3 << 7 << u"Home"_s << u"My Home"_s;
+        QTest::newRow("delete") << u"My Home"_s << 0 << 3 << QString() << u"Home"_s;
+        QTest::newRow("line break becomes a blank") << QString() << 0 << 0 << u"one\ntwo"_s << u"one two"_s;
+        QTest::newRow("past the limit is cut")
+            << u"30 days"_s << 0 << 7 << QString(60, u'x') << QString(50, u'x');
+    }
+    void editsTakeTextFromAScreenReaderAsTyped()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, written);
+        QFETCH(QString, after);
+        TEdit *edit = InputFrm->Revisit; // limited to 50 characters
+        edit->setText(before);
+        QAccessibleInterface *field = accessible(edit);
+        QVERIFY(field && field->editableTextInterface());
+        if (written.isEmpty())
+            field->editableTextInterface()->deleteText(start, end);
+        else
+            field->editableTextInterface()->replaceText(start, end, written);
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(field->text(QAccessible::Value), after);
+        QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), after);
+    }
+
+    // A screen reader's magnifier and review cursor find characters on screen by these two.
+    void eachCharacterIsFoundWhereItIsDrawn_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("title edit") << u"input"_s << u"TitleEdit"_s << u"My Home"_s << false;
+        QTest::newRow("title edit scrolled to its end")
+            << u"input"_s << u"TitleEdit"_s << u"A title far too long for the edit, "_s.repeated(4) << true;
+        QTest::newRow("output area") << u"output"_s << u"OutMemo"_s << u"<TITLE>\r\nMy Home"_s << false;
+    }
+    void eachCharacterIsFoundWhereItIsDrawn()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(bool, scrolled);
+        TForm *form = formNamed(window);
+        form->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QWidget *widget = form->findChild<QWidget *>(control);
+        if (auto *edit = qobject_cast<TEdit *>(widget))
+            edit->setText(text); // the caret goes to the end, scrolling a long text
+        else
+            qobject_cast<TMemo *>(widget)->setText(text);
+        widget->repaint(); // an edit works out how far it scrolls as it paints
+        QAccessibleTextInterface *reader = accessible(widget)->textInterface();
+        const QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        const QRect inner = shown.adjusted(4, 0, -4, 0); // within the frame
+        for (int i = 0; i < reader->characterCount(); ++i) {
+            if (reader->text(i, i + 1) == u"\n"_s)
+                continue;
+            const QRect place = reader->characterRect(i);
+            if (!inner.contains(place))
+                continue; // scrolled out of view, or partly
+            QVERIFY2(place.width() > 0 && place.height() > 0, qPrintable(QString::number(i)));
+            if (place.width() < 5)
+                continue; // a pixel either way is rounding, and decides for a narrow "i"
+            const QPoint inside(place.left() + 1, place.center().y());
+            QCOMPARE(reader->offsetAtPoint(inside), i);
+        }
+        const QRect last = reader->characterRect(reader->characterCount() - 1);
+        QVERIFY(shown.contains(last.center())); // the caret's end is in view
+        QCOMPARE(!shown.contains(reader->characterRect(0)), scrolled);
+        QCOMPARE(reader->offsetAtPoint(shown.topLeft() - QPoint(5, 5)), -1);
+    }
+
+    void aReadOnlyEditTakesNoText()
+    {
+        TEdit edit;
+        edit.setText(u"kept"_s);
+        edit.setReadOnly(true);
+        QAccessibleInterface *field = accessible(&edit);
+        QVERIFY(field);
+        QVERIFY(!field->editableTextInterface());
+        QVERIFY(field->state().readOnly);
+        field->setText(QAccessible::Value, u"lost"_s);
+        QCOMPARE(edit.text(), u"kept"_s);
     }
 
     void titleEditIsDescribedAsOptional()

@@ -72,6 +72,52 @@ private Q_SLOTS:
     }
     void cleanup() { destroyForms(); }
 
+    void closeShowsTheFocusFromTheFirstShowing()
+    {
+        QCOMPARE(QApplication::focusWidget(), HelpFrm->Button1);
+        const QImage first = HelpFrm->Button1->grab().toImage();
+        QTest::keyClick(HelpFrm->Button1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), HelpFrm->Memo1);
+        const QImage unfocused = HelpFrm->Button1->grab().toImage();
+        QTest::keyClick(HelpFrm->Memo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), HelpFrm->Button1);
+        const QImage afterTab = HelpFrm->Button1->grab().toImage();
+        QVERIFY(first != unfocused);
+        QCOMPARE(first, afterTab);
+
+        // Closed and shown again, the window shows the focus again.
+        HelpFrm->Button1->click();
+        QVERIFY(!HelpFrm->isVisible());
+        HelpFrm->showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(HelpFrm));
+        QCOMPARE(QApplication::focusWidget(), HelpFrm->Button1);
+        QCOMPARE(HelpFrm->Button1->grab().toImage(), afterTab);
+    }
+
+    void theSelectionHidesWhileTheTextHasNoFocus()
+    {
+        TMemo *memo = HelpFrm->Memo1;
+        QVERIFY(memo->hideSelection());
+        memo->setFocus(Qt::TabFocusReason);
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(0);
+        cursor.setPosition(20, QTextCursor::KeepAnchor); // the banner's first row
+        memo->setTextCursor(cursor);
+        const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
+        auto highlighted = [&] {
+            const QImage picture = memo->viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    count += picture.pixelColor(x, y) == highlight;
+            return count;
+        };
+        QVERIFY(highlighted() > 0);
+        HelpFrm->Button1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(highlighted(), 0);
+        QCOMPARE(memo->textCursor().selectedText().size(), 20); // hidden, not lost
+    }
+
     void theHelpTextHas96Lines()
     {
         QCOMPARE(helpLines().size(), 96);

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The window keys on a real X server, typed as a keyboard user types them: Ctrl+Return and the
+# keypad's Ctrl+Enter make the code, F1 opens the help, Ctrl+W closes a side window, Ctrl+Q quits.
+# Usage: keyboard_test.sh path/to/brisklet
+set -euo pipefail
+brisklet=${1:?usage: $0 path/to/brisklet}
+source "$(dirname "$0")/x_session.sh"
+
+start_x_session
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+start_program "$brisklet"
+input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+
+gone() { # title
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
+}
+# Active for the window manager, and holding the X input focus, which the keys go to.
+active_is() { # window id
+    wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $1 && \$(xdotool getwindowfocus -f) == $1 ]]"
+}
+keys_in() { # window keys...
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window"
+    active_is "$window" || fail "window $window did not take the keyboard"
+    xdotool key --clearmodifiers "$@"
+}
+
+# The focus starts in the title field: type a title, then make the code without a mouse.
+keys_in "$input" H o m e
+keys_in "$input" ctrl+Return
+output=$(window_named "Brisklet") || fail "Ctrl+Return did not make the code"
+keys_in "$output" ctrl+w
+gone "Brisklet" || fail "Ctrl+W did not close the output window"
+
+keys_in "$input" ctrl+KP_Enter
+output=$(window_named "Brisklet") || fail "the keypad's Ctrl+Enter did not make the code"
+keys_in "$output" ctrl+w
+gone "Brisklet" || fail "Ctrl+W did not close the output window again"
+
+keys_in "$input" F1
+help=$(window_named "Help") || fail "F1 did not open the help window"
+keys_in "$help" ctrl+w
+gone "Help" || fail "Ctrl+W did not close the help window"
+
+# Ctrl+Q ends the program as "Quit" does, with the output window still open.
+keys_in "$input" ctrl+Return
+window_named "Brisklet" >/dev/null || fail "Ctrl+Return did not make the code a second time"
+keys_in "$input" ctrl+q
+wait_for 10 bash -c "! kill -0 $app" || fail "Ctrl+Q did not end the program"
+status=0
+wait "$app" || status=$?
+((status == 0)) || fail "the program ended with exit code $status"
+echo "PASS: window keys"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <exception>
+#include <utility>
+
+/// Shows the error `error` holds as the program shows every error a handler raises: in a message box
+/// with the error's text, titled with the application's title; the program then goes on.
+void reportHandlerError(std::exception_ptr error) noexcept;
+
+/// Runs `handler`, code of ours that Qt or the toolkit calls (a window's handler slot, a timer's
+/// handler), so that an error it raises ends here and is reported. Qt lets no exception unwind
+/// through its signal and event dispatch, so the catch has to stand between our code and Qt's.
+template <class Handler> void runHandler(Handler &&handler) noexcept
+{
+    std::exception_ptr error;
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Outside the catch block, so the message box's own event loop runs with the error handled.
+    if (error)
+        reportHandlerError(std::move(error));
+}
