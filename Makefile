@@ -49,6 +49,7 @@ bench: deps-test build
 	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
 	bench/cli_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/cli/print_line $(BUILD)/bench/cli/spawn_timer
 	bench/click_vs_floor.sh $(BUILD)/bench/click/click_paint $(BUILD)/bench/click/floor_click $(BIN)
+	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
 install: build

@@ -1,98 +1,85 @@
+#include "brisklet_version.h"
 #include "toolkit/application.h"
+#include "toolkit/platform_start.h"
 #include "ui/startup.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-struct StartupMessage
-{
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
+constexpr const char *HelpText =
+    "Usage: brisklet [OPTION]...\n"
+    "Turns a page's title, description, keywords, revisit interval and copyright into the\n"
+    "HTML head tags that describe it, in a window of its own.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Qt's own options, such as -platform NAME or -display DISPLAY, are passed on to Qt.\n"
+    "\n"
+    "Keyboard shortcuts:\n"
+    "  Ctrl+Return, Ctrl+Enter  Create Code (in the input window)\n"
+    "  F1                       Help (in the input window)\n"
+    "  Ctrl+Q                   Quit (in the input window)\n"
+    "  Ctrl+W                   close the output window, the help window or the about box\n"
+    "\n"
+    "For the tags without a window, see brisklet-tags(1).\n";
 
-// Qt's messages from before the application object exists. If no platform plugin starts, Qt prints
-// several of them and aborts; the user gets a line that says why instead.
-QList<StartupMessage> startupMessages;
+constexpr const char *VersionText = "brisklet (Brisklet) " BRISKLET_VERSION "\n"
+                                    "Copyright (C) 2026 the Brisklet authors\n"
+                                    "License MIT: <https://opensource.org/licenses/MIT>\n"
+                                    "This is free software: you are free to change and redistribute it.\n"
+                                    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// --help and --version answer before anything of the window system is touched, so they work
+// without a display. Returns the text to print, or null to go on.
+const char *informationAsked(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return HelpText;
+        if (std::strcmp(argv[i], "--version") == 0)
+            return VersionText;
+    }
+    return nullptr;
+}
+
+void printLines(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+// Qt's messages from before the application object exists: if no platform plugin starts, Qt logs
+// several of them and then a fatal one, which the user gets as one message that says why.
+DisplaySettings displaySettings;
+QList<PlatformMessage> startupMessages;
 QtMessageHandler defaultHandler = nullptr;
-
-bool displayUnreachable()
-{
-    return std::any_of(startupMessages.cbegin(), startupMessages.cend(), [](const StartupMessage &m) {
-        return m.category == "qt.qpa.xcb" && m.text.startsWith(u"could not connect to display"_s);
-    });
-}
-
-// The plugins Qt names in its messages, else the one asked for.
-QString failedPlugins()
-{
-    static const QRegularExpression named(u"platform plugin \"([^\"]*)\""_s);
-    QStringList plugins;
-    for (const StartupMessage &m : std::as_const(startupMessages)) {
-        const QRegularExpressionMatch match = named.match(m.text);
-        if (m.category == "qt.qpa.plugin" && match.hasMatch() && !plugins.contains(match.captured(1)))
-            plugins.append(match.captured(1));
-    }
-    if (plugins.isEmpty())
-        plugins.append(qEnvironmentVariable("QT_QPA_PLATFORM", u"xcb"_s));
-    return u"\""_s + plugins.join(u"\", \""_s) + u"\""_s;
-}
-
-void printLine(const QString &line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-[[noreturn]] void reportNoPlatform(const QString &fatalText)
-{
-    const QString display = qEnvironmentVariable("DISPLAY");
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    // A display that is missing or not answering is the common case: one line says it all.
-    if (displayUnreachable() && !display.isEmpty()) {
-        printLine(u"brisklet: cannot open the display \""_s + display + u"\""_s);
-        std::_Exit(EXIT_FAILURE);
-    }
-    if (displayUnreachable() && wayland.isEmpty()) {
-        printLine(u"brisklet: no display to open windows on (DISPLAY is not set)"_s);
-        std::_Exit(EXIT_FAILURE);
-    }
-    if (displayUnreachable())
-        printLine(u"brisklet: cannot open windows: the Wayland display \""_s + wayland +
-                  u"\" cannot be used and DISPLAY is not set; Qt said:"_s);
-    else
-        printLine(u"brisklet: the Qt platform plugin "_s + failedPlugins() +
-                  u" could not be started; Qt said:"_s);
-    for (const StartupMessage &m : std::as_const(startupMessages))
-        printLine(u"  "_s + m.text);
-    const QStringList fatalLines = fatalText.split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &line : fatalLines)
-        printLine(u"  "_s + line);
-    std::_Exit(EXIT_FAILURE);
-}
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtFatalMsg)
-        reportNoPlatform(message);
+    if (type == QtFatalMsg) {
+        // Qt aborts as soon as a fatal message's handler returns, with a core dump; ending here is
+        // the only way to end with a message and status 1 instead.
+        printLines(platformFailureReport(displaySettings, startupMessages, message));
+        std::_Exit(EXIT_FAILURE);
+    }
     startupMessages.append({type, QByteArray(context.category), message});
 }
 
 void replayStartupMessages()
 {
     qInstallMessageHandler(defaultHandler);
-    for (const StartupMessage &m : std::as_const(startupMessages))
+    for (const PlatformMessage &m : std::as_const(startupMessages))
         qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
     startupMessages.clear();
 }
@@ -101,6 +88,17 @@ void replayStartupMessages()
 
 int main(int argc, char **argv)
 {
+    if (const char *text = informationAsked(argc, argv)) {
+        std::fputs(text, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    // What the environment already tells needs no platform plugin to find out.
+    displaySettings = DisplaySettings::current(argc, argv);
+    if (const QStringList problem = displayProblem(displaySettings); !problem.isEmpty()) {
+        printLines(problem);
+        return EXIT_FAILURE;
+    }
+
     defaultHandler = qInstallMessageHandler(startupMessageHandler);
     TApplication app(argc, argv);
     replayStartupMessages();

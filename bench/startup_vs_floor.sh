@@ -105,21 +105,25 @@ paste -d ' ' "$work/brisklet" "$work/floor" | awk -v runs="$runs" '
             }
         return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
     }
-    function row(column, scale,    i, a, b, r) {
+    # The 95% interval of the median ratio: the order statistics n/2 -+ 0.98 sqrt(n) of the sorted
+    # ratios, which holds whatever their distribution.
+    function row(column, scale,    i, a, b, r, k) {
         for (i = 1; i <= NR; i++) {
             a[i] = mine[i, column] / scale; b[i] = theirs[i, column] / scale
             r[i] = mine[i, column] / theirs[i, column]
         }
         brisklet = median(a, NR); floor = median(b, NR); ratio = median(r, NR)
+        k = int(NR / 2 - 0.98 * sqrt(NR)); if (k < 1) k = 1
+        low = r[k]; high = r[NR + 1 - k]
     }
     { for (c = 1; c <= 3; c++) { mine[NR, c] = $c; theirs[NR, c] = $(c + 3) } }
     END {
         row(1, 1)
-        printf "start-up (exec to first paint): brisklet %.1f ms, floor %.1f ms, ratio %.2f (median of %d alternated runs)\n", brisklet, floor, ratio, runs
+        printf "start-up (exec to first paint): brisklet %.1f ms, floor %.1f ms, ratio %.2f (95%% interval %.2f-%.2f, median of %d alternated runs)\n", brisklet, floor, ratio, low, high, runs
         row(2, 1)
         printf "  exec to window mapped:        brisklet %.1f ms, floor %.1f ms, ratio %.2f\n", brisklet, floor, ratio
         row(3, 1024)
-        printf "  peak memory:                  brisklet %.1f MiB, floor %.1f MiB, ratio %.2f\n", brisklet, floor, ratio
+        printf "  peak memory:                  brisklet %.1f MiB, floor %.1f MiB, ratio %.2f (95%% interval %.2f-%.2f)\n", brisklet, floor, ratio, low, high
     }'
 if [[ $retried -gt 0 ]]; then
     echo "  ($retried of the starts did not show their window at the first attempt and were run again)"

@@ -1,6 +1,8 @@
 // brisklet-tags: the tag composer on the command line, for scripts and site builds.
 
 #include "brisklet_version.h"
+#include "cli/atomic_file.h"
+#include "cli/page_update.h"
 #include "core/input_limits.h"
 #include "core/tag_composer.h"
 #include "core/utf8.h"
@@ -15,6 +17,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +28,11 @@ constexpr std::string_view ProgramName = "brisklet-tags";
 constexpr std::string_view VersionNumber = BRISKLET_VERSION;
 
 constexpr std::string_view HelpText = R"(Usage: brisklet-tags [OPTION]...
+  or:  brisklet-tags [OPTION]... --update PAGE...
 Print the HTML head elements for a web page, one per line: a TITLE element and
 META elements named DESCRIPTION, KEYWORDS, REVISIT-AFTER and COPYRIGHT, in that
-order, each only when its field is given and not empty.
+order, each only when its field is given and not empty. With --update, write
+them into existing pages instead.
 
 Fields:
   -t, --title TEXT            the page's title
@@ -52,6 +57,17 @@ Output:
       --ascii                 write each character outside ASCII as a numeric
                               character reference, for pages in any encoding
       --crlf                  end each line with CR LF instead of LF
+
+Pages:
+      --update                write the given fields' elements into each PAGE,
+                              an HTML file, and change nothing else in it: an
+                              element of the kind in its head is replaced, a
+                              missing one is added at the end of the head, and
+                              a field given as empty removes its element
+      --dry-run               with --update: print a unified diff of what would
+                              change in each page, and write nothing
+
+Other:
   -h, --help                  print this help and exit
   -V, --version               print the version and exit
 
@@ -74,9 +90,17 @@ tab, "<", another "&" or the end follows it. A line longer than 255 characters
 has its text cut, never its closing part, a reference, or a character as a
 reader sees it (an accented letter, a flag, a joined emoji).
 
-Exit status: 0 when the elements are printed; 2 when an option, a value or a
-file is wrong, or the output cannot be written. Each error is one line on
-standard error, and nothing is printed on standard output.
+A page keeps its line ends and its encoding: a page in UTF-8 or plain ASCII gets
+UTF-8 elements, one that declares another encoding gets numeric references, one
+with neither a declaration nor valid UTF-8 is left alone. Each page is written
+to a new file beside it that is renamed over it, so it is always either old or
+new. A page that is hard-linked, larger than 64 MiB, or has no head the parser
+can place the elements in is refused; the other pages are still updated.
+
+Exit status: 0 when the elements are printed or every page is updated; 2 when
+an option, a value or a file is wrong, the output cannot be written, or a page
+cannot be updated. Each error is one line on standard error, and nothing is
+printed on standard output but the elements or the diffs.
 )";
 
 constexpr std::size_t FieldCount = brisklet::FieldCount;
@@ -112,6 +136,8 @@ struct Settings
     bool inputLimits = false;
     bool ascii = false;
     bool crlf = false;
+    bool update = false;
+    bool dryRun = false;
     std::vector<std::string> operands; // arguments that are not options, in order
 };
 
@@ -193,10 +219,12 @@ enum OptionValue : int
 {
     InputLimitsOption = 0x100,
     AsciiOption,
-    CrlfOption
+    CrlfOption,
+    UpdateOption,
+    DryRunOption
 };
 
-constexpr std::array<option, 2 * FieldCount + 6> LongOptions{{
+constexpr std::array<option, 2 * FieldCount + 8> LongOptions{{
     {"title", required_argument, nullptr, 't'},
     {"title-file", required_argument, nullptr, 't'},
     {"description", required_argument, nullptr, 'd'},
@@ -210,6 +238,8 @@ constexpr std::array<option, 2 * FieldCount + 6> LongOptions{{
     {"input-limits", no_argument, nullptr, InputLimitsOption},
     {"ascii", no_argument, nullptr, AsciiOption},
     {"crlf", no_argument, nullptr, CrlfOption},
+    {"update", no_argument, nullptr, UpdateOption},
+    {"dry-run", no_argument, nullptr, DryRunOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -311,6 +341,12 @@ Settings parseArguments(int argc, char **argv)
         case CrlfOption:
             settings.crlf = true;
             continue;
+        case UpdateOption:
+            settings.update = true;
+            continue;
+        case DryRunOption:
+            settings.dryRun = true;
+            continue;
         default:
             break;
         }
@@ -410,9 +446,10 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
     return text;
 }
 
-std::string composeOutput(const Settings &settings)
+// The text of each field given, read and checked; a field not given stays empty.
+std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &settings)
 {
-    std::array<std::string, FieldCount> texts;
+    std::array<std::optional<std::string>, FieldCount> texts;
     bool standardInputUsed = false;
     std::string standardInputReader;
     for (std::size_t f = 0; f < FieldCount; ++f) {
@@ -422,7 +459,7 @@ std::string composeOutput(const Settings &settings)
         try {
             texts[f] = fieldText(source, standardInputUsed, standardInputReader);
             if (settings.inputLimits)
-                texts[f] = brisklet::inputWindowText(texts[f], brisklet::InputLimits[f]);
+                texts[f] = brisklet::inputWindowText(*texts[f], brisklet::InputLimits[f]);
         } catch (const std::bad_alloc &) {
             const std::string what = !source.isFile        ? "the text"
                                      : source.value == "-" ? "standard input"
@@ -430,6 +467,15 @@ std::string composeOutput(const Settings &settings)
             throw failure(source.option, "not enough memory to read " + what);
         }
     }
+    return texts;
+}
+
+std::string composeOutput(const Settings &settings)
+{
+    std::array<std::string, FieldCount> texts;
+    const auto given = givenFields(settings);
+    for (std::size_t f = 0; f < FieldCount; ++f)
+        texts[f] = given[f].value_or(std::string());
 
     try {
         const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
@@ -472,6 +518,65 @@ bool writeOutput(std::string_view text)
     return true;
 }
 
+// A page's name as a diff header gives it: as it is, or C-quoted as GNU diff and patch have it when
+// it holds a quote, a backslash or a control character.
+std::string diffName(std::string_view path)
+{
+    const std::string plain = shown(path);
+    return plain == path ? plain : quoted(path);
+}
+
+// Writes the fields into each page, or with a dry run prints what would change. A page that fails
+// is reported and left as it was, and the others are still done.
+int updatePages(const Settings &settings)
+{
+    if (settings.operands.empty())
+        throw Failure{"--update: no page given"};
+    if (settings.crlf)
+        throw Failure{"--crlf: does not go with --update; each page keeps its own line ends"};
+    brisklet::PageFields fields;
+    bool anyField = false;
+    const auto given = givenFields(settings);
+    for (std::size_t f = 0; f < FieldCount; ++f) {
+        fields[f] = given[f];
+        anyField = anyField || given[f].has_value();
+    }
+    if (!anyField)
+        throw Failure{"--update: no field given, so there is nothing to write (see --help)"};
+
+    bool allDone = true;
+    std::set<std::string> changedFolders;
+    for (const std::string &page : settings.operands) {
+        try {
+            brisklet::AtomicFile file(page);
+            const std::string bytes = file.read();
+            const brisklet::PageUpdate update(bytes, fields, settings.ascii);
+            for (const auto &warning : update.warnings())
+                writeError(quoted(page) + " line " + std::to_string(warning.line) +
+                           ": warning: " + warning.message);
+            if (settings.dryRun) {
+                if (!writeOutput(update.unifiedDiff(diffName(page), diffName(page))))
+                    return 2;
+            } else if (update.changed()) {
+                file.replace(update.result());
+                changedFolders.insert(file.folder());
+            }
+        } catch (const brisklet::FileError &e) {
+            writeError(quoted(page) + ": " + e.what());
+            allDone = false;
+        } catch (const brisklet::PageRefused &e) {
+            writeError(quoted(page) + ": not updated: " + e.what());
+            allDone = false;
+        } catch (const std::bad_alloc &) {
+            writeError(quoted(page) + ": not enough memory to update it");
+            allDone = false;
+        }
+    }
+    for (const std::string &folder : changedFolders)
+        brisklet::AtomicFile::syncFolder(folder);
+    return allDone ? 0 : 2;
+}
+
 std::string run(const Settings &settings)
 {
     switch (settings.mode) {
@@ -497,7 +602,12 @@ int main(int argc, char **argv)
     // failed write, instead of ending the program silently.
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        return writeOutput(run(parseArguments(argc, argv))) ? 0 : BadInput;
+        const Settings settings = parseArguments(argc, argv);
+        if (settings.dryRun && !settings.update && settings.mode == Mode::Compose)
+            throw Failure{"--dry-run: goes with --update (see --help)"};
+        if (settings.update && settings.mode == Mode::Compose)
+            return updatePages(settings);
+        return writeOutput(run(settings)) ? 0 : BadInput;
     } catch (const Failure &f) {
         writeError(f.message);
         return BadInput;

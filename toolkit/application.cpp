@@ -4,63 +4,13 @@
 #include "fonts.h"
 #include "handler_guard.h"
 
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QStyle>
 #include <QStyleFactory>
 #include <exception>
-#include <fontconfig/fontconfig.h>
-#include <latch>
-#include <thread>
 
 namespace {
-// Finding the fonts is the longest step of start-up, and the windows are not needed for it:
-// fontconfig reads its configuration and caches while the application object is built, then Qt's
-// font database fills from them while the main thread goes on to the main window, until its first
-// text waits for the database.
-class FontLoader
-{
-public:
-    // Before the application object exists.
-    void start()
-    {
-        if (m_thread.joinable() || m_done)
-            return;
-        m_thread = std::thread([this] {
-            FcInit();
-            m_fontconfigReady.count_down();
-            m_applicationReady.wait();
-            QFontDatabase::families(); // fills the database, whose functions are all thread-safe
-        });
-    }
-
-    // Once the application object exists, and before anything asks it for a font.
-    void applicationReady()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_fontconfigReady.wait();
-        m_applicationReady.count_down();
-    }
-
-    void finish()
-    {
-        if (m_thread.joinable()) {
-            m_thread.join();
-            m_done = true;
-        }
-    }
-
-private:
-    std::thread m_thread;
-    std::latch m_fontconfigReady{1};
-    std::latch m_applicationReady{1};
-    bool m_done = false;
-};
-
-FontLoader fontLoader;
-
 // The fixed colours of the windows' texts were chosen for a light face: the look's own light palette
 // is set in full, every role of every group, so a dark desktop theme has no role left to fill in, and
 // set again whenever another application palette replaces it later.
@@ -118,7 +68,6 @@ private:
 // Must run before the application object exists.
 int &prepare(int &argc)
 {
-    fontLoader.start();
     // Whole device-pixel ratios keep the screen's real resolution visible to the scaling rule and
     // keep the controls' own painting on whole pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -126,9 +75,9 @@ int &prepare(int &argc)
 }
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc), argv)
+TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(argc), argv)
 {
-    fontLoader.applicationReady();
+    FontDatabaseLoader::applicationReady();
     installFontSubstitutes();
     installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
@@ -144,7 +93,12 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(prepare(argc),
 
 TApplication::~TApplication()
 {
-    fontLoader.finish();
+    FontDatabaseLoader::finish();
+}
+
+void TApplication::finishLoadingFonts()
+{
+    FontDatabaseLoader::finish();
 }
 
 TApplication *TApplication::instance()

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "fonts.h"
+
 #include <QApplication>
 #include <functional>
 
+/// Puts the font loader before Qt's application object, so that its thread starts before Qt's
+/// start-up and ends after the application object's own end.
+class TApplicationBase : protected FontDatabaseLoader, public QApplication
+{
+protected:
+    TApplicationBase(int &argc, char **argv) : QApplication(argc, argv) {}
+};
+
 /// The application object: font substitution, whole-pixel high-DPI scaling, and the error report
-/// that handlers' errors reach.
-class TApplication : public QApplication
+/// that handlers' errors reach. Its font database fills on a thread of its own while it is built.
+class TApplication : public TApplicationBase
 {
     Q_OBJECT
 
@@ -15,6 +25,10 @@ public:
     ~TApplication() override;
 
     static TApplication *instance();
+
+    /// Waits for the font database to be filled and the thread that fills it to end: once the
+    /// main window has been painted, which needed the database anyway.
+    void finishLoadingFonts();
 
     /// The title used for the program's own message boxes, formed from the executable's file name.
     QString title() const;

@@ -1,5 +1,6 @@
 #include "bit_btn.h"
 
+#include "picture.h"
 #include "resources/pictures.h"
 
 #include <QKeyEvent>
@@ -76,7 +77,7 @@ void TBitBtn::setKind(Kind kind)
 
 QPixmap TBitBtn::okGlyph()
 {
-    return QPixmap(pictures::OkGlyph.toString());
+    return loadPicture(pictures::OkGlyph);
 }
 
 int TBitBtn::glyphGap() const

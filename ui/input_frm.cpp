@@ -1,9 +1,11 @@
 #include "input_frm.h"
 
 #include "about_box.h"
+#include "core/input_limits.h"
 #include "core/tag_composer.h"
 #include "help_frm.h"
 #include "output_frm.h"
+#include "startup.h"
 #include "toolkit/characters.h"
 #include "toolkit/handler_guard.h"
 
@@ -20,7 +22,7 @@ constexpr TColor LightBlue = 0x00FF8080;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return toolkit::leftCharacters(edit->text(), 255).toStdString();
+    return toolkit::leftCharacters(edit->text(), static_cast<int>(brisklet::MaxTagLineLength)).toStdString();
 }
 } // namespace
 
@@ -28,6 +30,14 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     finishLoading();
+    // The limits come from the one table that brisklet-tags --input-limits reads too; the .ui file
+    // holds the same numbers so that Designer shows them, and a test keeps the two in step.
+    using brisklet::Field;
+    TitleEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Title)));
+    ContEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Description)));
+    KeyEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Keywords)));
+    Revisit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::RevisitAfter)));
+    Copy->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::CopyrightText)));
     // Screen readers hear each edit by the label above it, its buddy; "(Optional)" stands in the title's row.
     Label1->setBuddy(TitleEdit);
     Label6->setBuddy(TitleEdit, TCustomLabel::DescribesControl);
@@ -52,7 +62,7 @@ void TInputFrm::CreateClick()
         QStringList lines;
         for (const std::string &line : brisklet::ComposeTags(fields))
             lines << QString::fromStdString(line);
-        OutputFrm->showLines(lines);
+        builtForm(OutputFrm)->showLines(lines);
     });
 }
 
@@ -73,12 +83,12 @@ void TInputFrm::CreateMouseUp()
 
 void TInputFrm::AboutBtnClick()
 {
-    runHandler([&] { AboutBox->showWindow(); });
+    runHandler([&] { builtForm(AboutBox)->showWindow(); });
 }
 
 void TInputFrm::HelpBtnClick()
 {
-    runHandler([&] { HelpFrm->showWindow(); });
+    runHandler([&] { builtForm(HelpFrm)->showWindow(); });
 }
 
 void TInputFrm::AboutBtnMouseDown()

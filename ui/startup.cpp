@@ -6,6 +6,7 @@
 #include "output_frm.h"
 #include "toolkit/application.h"
 #include "toolkit/fonts.h"
+#include "toolkit/picture.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -34,82 +35,88 @@ void createHiddenForms()
     createForm(HelpFrm);
 }
 
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The rest of start-up, which the first sight of the main window does not need: it runs right after
-// the main window's first paint, or before any input the user gives sooner, so no handler ever
-// finds a window missing.
-class RestOfStartUp : public QObject
+// Start-up in two steps: the main window, then what its first sight does not need (the hidden
+// windows and the program's icon). Both build with the stand-in default face.
+class StartUp : public QObject
 {
 public:
-    explicit RestOfStartUp(std::unique_ptr<StandInDefaultFace> defaultFace, QWidget *mainWindow)
-        : QObject(mainWindow), m_defaultFace(std::move(defaultFace)), m_mainWindow(mainWindow)
+    StartUp() : m_defaultFace(std::make_unique<StandInDefaultFace>()) { createForm(InputFrm); }
+    ~StartUp() override
     {
-        QCoreApplication::instance()->installEventFilter(this);
+        if (pending == this)
+            pending = nullptr;
+    }
+    StartUp(const StartUp &) = delete;
+    StartUp &operator=(const StartUp &) = delete;
+
+    // The second step follows the main window's first paint, or whatever asks for it sooner.
+    void deferUntilFirstPaint()
+    {
+        pending = this;
+        InputFrm->installEventFilter(this);
+    }
+
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (pending == this)
+            pending = nullptr;
+        InputFrm->removeEventFilter(this);
+        QApplication::setWindowIcon(QIcon(loadPicture(":/main_icon.xpm")));
+        createHiddenForms();
+        m_defaultFace.reset();
+        // The main window's text has waited for the font database, so this is only the join.
+        if (TApplication *app = TApplication::instance())
+            app->finishLoadingFonts();
+    }
+
+    // Within the event loop a window that cannot be built ends the program; `rethrow` also tells the
+    // caller, a handler that cannot go on without it.
+    void finishInEventLoop(bool rethrow)
+    {
+        try {
+            finish();
+        } catch (...) {
+            m_failure = std::current_exception();
+            QCoreApplication::exit(EXIT_FAILURE);
+            if (rethrow)
+                throw;
+        }
     }
 
     std::exception_ptr failure() const { return m_failure; }
 
+    static StartUp *pending;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_done && isUserInput(event->type()))
-            run();
-        else if (!m_queued && watched == m_mainWindow && event->type() == QEvent::Paint) {
+        if (!m_queued && watched == InputFrm && event->type() == QEvent::Paint) {
             m_queued = true;
             // Queued, so that the painted window reaches the screen first.
-            QMetaObject::invokeMethod(this, &RestOfStartUp::run, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finishInEventLoop(false); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    void run()
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        QCoreApplication::instance()->removeEventFilter(this);
-        try {
-            QApplication::setWindowIcon(QIcon(u":/main_icon.xpm"_s));
-            createHiddenForms();
-            m_defaultFace.reset();
-        } catch (...) {
-            m_failure = std::current_exception();
-            QCoreApplication::exit(EXIT_FAILURE);
-        }
-    }
-
     std::unique_ptr<StandInDefaultFace> m_defaultFace;
-    QWidget *m_mainWindow;
     bool m_queued = false;
     bool m_done = false;
     std::exception_ptr m_failure;
 };
 
+StartUp *StartUp::pending = nullptr;
+
 } // namespace
 
 void createForms()
 {
-    createForm(InputFrm);
-    createHiddenForms();
+    StartUp startUp;
+    startUp.finish();
 }
 
 void destroyForms()
@@ -120,21 +127,24 @@ void destroyForms()
     destroyForm(InputFrm);
 }
 
+void buildHiddenForms()
+{
+    if (StartUp::pending)
+        StartUp::pending->finishInEventLoop(true);
+}
+
 int runBrisklet(TApplication &app)
 {
     // Lets a Wayland desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(u"com.example.orvanta.Brisklet"_s);
-    auto defaultFace = std::make_unique<StandInDefaultFace>();
-    try {
-        createForm(InputFrm);
-    } catch (...) {
-        destroyForms();
-        throw;
+    std::exception_ptr failure;
+    {
+        StartUp startUp;
+        startUp.deferUntilFirstPaint();
+        InputFrm->showWindow();
+        app.exec();
+        failure = startUp.failure();
     }
-    const auto *rest = new RestOfStartUp(std::move(defaultFace), InputFrm);
-    InputFrm->showWindow();
-    app.exec();
-    const std::exception_ptr failure = rest->failure();
     destroyForms();
     if (failure)
         std::rethrow_exception(failure);

@@ -12,16 +12,23 @@ while [[ -e /tmp/.X11-unix/X$unserved || -e /tmp/.X$unserved-lock ]]; do
     unserved=$((unserved + 1))
 done
 
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# A runtime directory whose Wayland socket is a plain file: the name is there, but nothing answers.
+mkdir -m 700 "$out/runtime"
+touch "$out/runtime/brisklet-test-wayland"
+
 # name | environment | expected first line | must not contain
 rows=(
     "no display at all||brisklet: no display to open windows on (DISPLAY is not set)|Qt said"
     "unreachable display|DISPLAY=:$unserved|brisklet: cannot open the display \":$unserved\"|Qt said"
     "unknown platform plugin|DISPLAY=:$unserved QT_QPA_PLATFORM=bogus|brisklet: the Qt platform plugin \"bogus\" could not be started; Qt said:|cannot open the display"
-    "only a Wayland display|WAYLAND_DISPLAY=brisklet-test-wayland|brisklet: cannot open windows: the Wayland display \"brisklet-test-wayland\" cannot be used and DISPLAY is not set; Qt said:|cannot open the display \"\""
+    "only a Wayland display, without a runtime directory|WAYLAND_DISPLAY=brisklet-test-wayland|brisklet: cannot open windows: the Wayland display \"brisklet-test-wayland\" cannot be used and DISPLAY is not set|Qt said"
+    "only a Wayland display, its socket missing|WAYLAND_DISPLAY=brisklet-test-missing XDG_RUNTIME_DIR=$out/runtime|brisklet: cannot open windows: the Wayland display \"brisklet-test-missing\" cannot be used and DISPLAY is not set|Qt said"
+    "only a Wayland display that does not answer|WAYLAND_DISPLAY=brisklet-test-wayland XDG_RUNTIME_DIR=$out/runtime|brisklet: cannot open windows: the Wayland display \"brisklet-test-wayland\" cannot be used and DISPLAY is not set; Qt said:|cannot open the display \"\""
+    "X11 asked for without a display|WAYLAND_DISPLAY=brisklet-test-wayland XDG_RUNTIME_DIR=$out/runtime QT_QPA_PLATFORM=xcb|brisklet: no display to open windows on (DISPLAY is not set)|Qt said"
 )
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 failures=0
 for row in "${rows[@]}"; do
     IFS='|' read -r name environment expected forbidden <<<"$row"
@@ -52,4 +59,16 @@ done
 said=$(env -i PATH="$PATH" HOME="$out" QT_QPA_PLATFORM=bogus "$brisklet" 2>&1) || true
 grep -qF '  Could not find the Qt platform plugin "bogus"' <<<"$said" ||
     { echo "FAIL: Qt's message about the plugin was not passed on: $said" >&2; exit 1; }
+
+# --help and --version answer on the standard output with status 0, with no display at all.
+for option in --help --version; do
+    status=0
+    env -i PATH="$PATH" HOME="$out" "$brisklet" "$option" >"$out/stdout" 2>"$out/stderr" || status=$?
+    [[ $status -eq 0 && ! -s $out/stderr ]] ||
+        { echo "FAIL: $option: exit code $status, said: $(cat "$out/stderr")" >&2; exit 1; }
+done
+env -i PATH="$PATH" "$brisklet" --version | head -n1 | grep -qx 'brisklet (Brisklet) [0-9.]*' ||
+    { echo "FAIL: --version does not start with the program, package and version" >&2; exit 1; }
+env -i PATH="$PATH" "$brisklet" --help | grep -q 'Ctrl+Return' ||
+    { echo "FAIL: --help lists no keyboard shortcuts" >&2; exit 1; }
 echo "PASS: start-up messages"

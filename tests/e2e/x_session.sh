@@ -67,10 +67,12 @@ wait_for() {
     done
 }
 
-# Starts Xvfb on a free display (it picks one itself) and openbox on it.
+# Starts Xvfb on a free display (it picks one itself) and openbox on it; $e2e_xvfb is the server.
 start_x_session() {
     local fdfile="$e2e_dir/display"
+    rm -f "$fdfile" # a second session in one test must not read the first one's number
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$e2e_dir/xvfb.log" 2>&1 &
+    e2e_xvfb=$!
     e2e_pids+=($!)
     wait_for 20 test -s "$fdfile" || fail "Xvfb did not start: $(cat "$e2e_dir/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fdfile")"

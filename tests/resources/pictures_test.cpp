@@ -173,7 +173,7 @@ private Q_SLOTS:
 
     void checkMarkIsFoundWhereCodeLooksForIt()
     {
-        QCOMPARE(QImage(pictures::OkGlyph.toString()), QImage(picture(QStringLiteral("bbok.xpm"))));
+        QCOMPARE(QImage(QString::fromLatin1(pictures::OkGlyph)), QImage(picture(QStringLiteral("bbok.xpm"))));
     }
 };
 

@@ -8,6 +8,9 @@
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -19,6 +22,20 @@ class StartupTest : public QObject
 
 private Q_SLOTS:
     void cleanup() { destroyForms(); }
+
+    // Finding the reader for a picture file would load every image plug-in Qt has.
+    void startUpLoadsNoImagePlugin()
+    {
+        QTimer::singleShot(0, [] {
+            builtForm(HelpFrm);
+            InputFrm->close();
+        });
+        QCOMPARE(runBrisklet(*TApplication::instance()), 0);
+        QFile maps(u"/proc/self/maps"_s);
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), "an image plug-in was loaded");
+    }
 
     void windowsAreCreatedHiddenAndInputIsMain()
     {
@@ -134,11 +151,74 @@ private Q_SLOTS:
             // A key arriving before the main window has painted.
             QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
             QCoreApplication::sendEvent(InputFrm->TitleEdit, &key);
-            allThere = OutputFrm && AboutBox && HelpFrm && InputFrm->TitleEdit->text() == u"a"_s;
+            allThere = builtForm(OutputFrm) && builtForm(AboutBox) && builtForm(HelpFrm) &&
+                       InputFrm->TitleEdit->text() == u"a"_s;
             InputFrm->close();
         });
         QCOMPARE(runBrisklet(*TApplication::instance()), 0);
         QVERIFY(allThere);
+    }
+
+    // A screen reader presses a button while the main window is not on screen yet (on another
+    // workspace, under a slow window manager): no paint has come, and the handler must still find
+    // the window it shows.
+    void pressBeforeTheFirstPaintReachesItsWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("shows"); // the window that comes up, in creation order; -1: the run ends
+        QTest::newRow("Create Code") << u"Create"_s << 1;
+        QTest::newRow("About") << u"AboutBtn"_s << 2;
+        QTest::newRow("Help") << u"HelpBtn"_s << 3;
+        QTest::newRow("Quit") << u"QuitBtn"_s << -1;
+    }
+    void pressBeforeTheFirstPaintReachesItsWindow()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, shows);
+        // Without exposure no window paints, as with a window the desktop does not show.
+        struct Unexposed : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched == InputFrm)
+                    ++paints;
+                return event->type() == QEvent::Expose;
+            }
+        } unexposed;
+        qApp->installEventFilter(&unexposed);
+        bool pressedUnpainted = false;
+        bool shown = false;
+        bool timedOut = false;
+        QTimer::singleShot(0, [&] {
+            QAccessibleInterface *control =
+                QAccessible::queryAccessibleInterface(InputFrm->findChild<QAbstractButton *>(button));
+            QAccessibleActionInterface *action = control ? control->actionInterface() : nullptr;
+            pressedUnpainted = action && unexposed.paints == 0 &&
+                               action->actionNames().contains(QAccessibleActionInterface::pressAction());
+            if (action)
+                action->doAction(QAccessibleActionInterface::pressAction());
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const std::initializer_list<TForm *> forms{InputFrm, OutputFrm, AboutBox, HelpFrm};
+            TForm *form = shows < 0 ? nullptr : forms.begin()[shows];
+            if (form && form->isVisible()) {
+                // All three hidden windows, whichever one the handler asked for.
+                shown = unexposed.paints == 0 && OutputFrm && AboutBox && HelpFrm;
+                InputFrm->close();
+            }
+        });
+        poll.start(1);
+        QTimer::singleShot(10000, [&] {
+            timedOut = true;
+            InputFrm->close();
+        });
+        QCOMPARE(runBrisklet(*TApplication::instance()), 0);
+        qApp->removeEventFilter(&unexposed);
+        QVERIFY(pressedUnpainted);
+        QVERIFY(!timedOut);
+        QVERIFY(shows < 0 || shown);
     }
 };
 

@@ -1,0 +1,462 @@
+#include "cli/html_head.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace brisklet {
+
+namespace {
+
+// Gumbo allocates many small pieces and frees them one by one, recursively at the end. A bump arena
+// that is dropped whole is faster, and it keeps a deeply nested page from overflowing the stack.
+class Arena
+{
+public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena()
+    {
+        for (void *block : blocks_)
+            std::free(block);
+    }
+
+    void *allocate(std::size_t size)
+    {
+        size = (size + 15) & ~std::size_t{15};
+        if (size > left_) {
+            const std::size_t blockSize = std::max(size, BlockSize);
+            void *block = std::malloc(blockSize);
+            if (!block)
+                throw std::bad_alloc();
+            blocks_.push_back(block);
+            next_ = static_cast<char *>(block);
+            left_ = blockSize;
+        }
+        void *out = next_;
+        next_ += size;
+        left_ -= size;
+        return out;
+    }
+
+    static void *allocate(void *arena, std::size_t size)
+    {
+        return static_cast<Arena *>(arena)->allocate(size);
+    }
+    static void deallocate(void *, void *) {}
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 20;
+    std::vector<void *> blocks_;
+    char *next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view Blanks = " \t\n\f\r";
+    const std::size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+const char *attribute(const GumboElement &element, const char *name)
+{
+    const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
+    return found ? found->value : nullptr;
+}
+
+// The charset named in a Content-Type value such as "text/html; charset=windows-1252".
+std::optional<std::string> charsetOfContentType(std::string_view content)
+{
+    const std::string lower = lowered(content);
+    const std::size_t at = lower.find("charset");
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string_view rest = trimmed(std::string_view(lower).substr(at + 7));
+    if (!rest.starts_with('='))
+        return std::nullopt;
+    rest = trimmed(rest.substr(1));
+    if (!rest.empty() && (rest.front() == '"' || rest.front() == '\''))
+        rest.remove_prefix(1);
+    const std::size_t stop = rest.find_first_of(" \t\n\f\r;\"'");
+    rest = rest.substr(0, stop);
+    if (rest.empty())
+        return std::nullopt;
+    return std::string(rest);
+}
+
+// The encoding in an XML declaration at the very start, as XHTML pages have.
+std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
+{
+    if (!page.starts_with("<?xml"))
+        return std::nullopt;
+    const std::string_view declaration = page.substr(0, page.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = trimmed(declaration.substr(at + 8));
+    if (!rest.starts_with('='))
+        return std::nullopt;
+    rest = trimmed(rest.substr(1));
+    if (rest.empty() || (rest.front() != '"' && rest.front() != '\''))
+        return std::nullopt;
+    const char quote = rest.front();
+    rest.remove_prefix(1);
+    const std::size_t close = rest.find(quote);
+    if (close == std::string_view::npos || close == 0)
+        return std::nullopt;
+    return lowered(trimmed(rest.substr(0, close)));
+}
+
+std::optional<HeadTag> metaKind(const GumboElement &meta)
+{
+    const char *name = attribute(meta, "name");
+    if (!name)
+        return std::nullopt;
+    static constexpr std::pair<std::string_view, HeadTag> Names[] = {
+        {"description", HeadTag::Description},
+        {"keywords", HeadTag::Keywords},
+        {"revisit-after", HeadTag::RevisitAfter},
+        {"copyright", HeadTag::Copyright},
+    };
+    for (const auto &[text, kind] : Names) {
+        if (equalsIgnoringCase(name, text))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// "a TITLE", "an ... ": how a message names an element.
+std::string upperName(GumboTag tag)
+{
+    std::string name = gumbo_normalized_tagname(tag);
+    for (char &c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    }
+    return (std::string_view("AEIOU").find(name.empty() ? 'X' : name.front()) != std::string_view::npos
+                ? "an "
+                : "a ") +
+           name;
+}
+
+// Whether a comment's source text has its closing, rather than running to the end of the page.
+bool isClosedComment(std::string_view text)
+{
+    if (!text.starts_with("<!--"))
+        return text.ends_with('>'); // a bogus comment ends at the first '>'
+    return text == "<!-->" || text == "<!--->" || (text.size() >= 7 && text.ends_with("-->")) ||
+           (text.size() >= 8 && text.ends_with("--!>"));
+}
+
+// Elements that have no content and no end tag, of those the parser keeps in a head.
+bool isVoid(GumboTag tag)
+{
+    return tag == GUMBO_TAG_META || tag == GUMBO_TAG_LINK || tag == GUMBO_TAG_BASE ||
+           tag == GUMBO_TAG_BASEFONT || tag == GUMBO_TAG_BGSOUND;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
+}
+
+// Where in `text` a start tag named `name` (lower case) may begin, judged by the text alone.
+std::size_t findTagText(std::string_view text, std::string_view name, std::size_t from = 0)
+{
+    while (true) {
+        from = text.find('<', from);
+        if (from == std::string_view::npos)
+            return from;
+        const std::string_view rest = text.substr(from + 1);
+        if (startsWithIgnoringCase(rest, name) &&
+            (rest.size() == name.size() ||
+             std::string_view(" \t\n\f\r/>").find(rest[name.size()]) != std::string_view::npos))
+            return from;
+        ++from;
+    }
+}
+
+// The length of a start of the page that, parsed alone, gives the same head as the whole page: up to
+// the end of what looks like its body start tag, when nothing after that looks like a TITLE or META
+// element. Whether the parser really opened the body there is checked after the parse.
+std::optional<std::size_t> headPrefixLength(std::string_view source)
+{
+    const std::size_t body = findTagText(source, "body");
+    if (body == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t close = source.find('>', body);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    if (findTagText(source, "title", close) != std::string_view::npos ||
+        findTagText(source, "meta", close) != std::string_view::npos)
+        return std::nullopt;
+    return close + 1;
+}
+
+} // namespace
+
+HtmlHead::HtmlHead(std::string_view page, bool wholePage)
+{
+    // Gumbo takes a byte-order mark for text, which would push the head into the body.
+    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::string_view source = page.substr(base);
+    // Most of a page is its body, and the head is settled once the body has begun: parse up to there
+    // when that is safe, which saves most of the parsing time.
+    if (const auto prefix = wholePage ? std::nullopt : headPrefixLength(source)) {
+        if (read(page, base, source.substr(0, *prefix), true))
+            return;
+        *this = HtmlHead();
+    }
+    read(page, base, source, false);
+}
+
+HtmlHead::HtmlHead() = default;
+
+bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix)
+{
+    const auto offsetOf = [&](const char *p) { return base + static_cast<std::size_t>(p - source.data()); };
+
+    Arena arena;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &Arena::allocate;
+    options.deallocator = &Arena::deallocate;
+    options.userdata = &arena;
+    options.max_errors = 0; // the page's mistakes are not ours to report
+    const GumboOutput *output = gumbo_parse_with_options(&options, source.data(), source.size());
+
+    // The begin and end of a node's own text in the source, when it has some.
+    const auto ownSpan = [&](const GumboNode *node) -> std::optional<std::pair<std::size_t, std::size_t>> {
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboElement &e = node->v.element;
+            if (e.original_tag.length == 0)
+                return std::nullopt;
+            const std::size_t begin = offsetOf(e.original_tag.data);
+            std::size_t end = begin + e.original_tag.length;
+            if (e.original_end_tag.length > 0)
+                end = std::max(end, offsetOf(e.original_end_tag.data) + e.original_end_tag.length);
+            return std::pair{begin, end};
+        }
+        if (node->type == GUMBO_NODE_DOCUMENT || node->v.text.original_text.length == 0)
+            return std::nullopt;
+        const std::size_t begin = offsetOf(node->v.text.original_text.data);
+        return std::pair{begin, begin + node->v.text.original_text.length};
+    };
+    // The furthest byte any part of a subtree reaches; iterative, as the subtree may be deep.
+    const auto subtreeEnd = [&](const GumboNode *root) {
+        std::size_t end = 0;
+        std::vector<const GumboNode *> stack{root};
+        while (!stack.empty()) {
+            const GumboNode *node = stack.back();
+            stack.pop_back();
+            if (const auto span = ownSpan(node))
+                end = std::max(end, span->second);
+            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+                for (unsigned i = 0; i < node->v.element.children.length; ++i)
+                    stack.push_back(static_cast<const GumboNode *>(node->v.element.children.data[i]));
+            }
+        }
+        return end;
+    };
+
+    bool anyMarkup = output->document->v.document.has_doctype;
+    const GumboNode *head = nullptr;
+    struct Entry
+    {
+        const GumboNode *node;
+        bool inHead;
+    };
+    std::vector<Entry> stack{{output->root, false}};
+    while (!stack.empty()) {
+        const auto [node, inHead] = stack.back();
+        stack.pop_back();
+        const bool isElement = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+        anyMarkup = anyMarkup || (isElement && node->v.element.original_tag.length > 0);
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue; // a template's contents are not the page's elements
+        const GumboElement &e = node->v.element;
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
+            continue;
+        const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output->root && !head;
+        if (isHead)
+            head = node;
+        // Browsers run scripts, and then read a NOSCRIPT element's content as text.
+        const bool skipsChildren = e.tag == GUMBO_TAG_NOSCRIPT;
+
+        if (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_TITLE || e.tag == GUMBO_TAG_META)) {
+            Element found;
+            found.begin = offsetOf(e.original_tag.data);
+            found.end = found.begin + e.original_tag.length;
+            found.hasEndTag = e.original_end_tag.length > 0;
+            if (found.hasEndTag)
+                found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
+            found.inHead = inHead;
+            if (e.tag == GUMBO_TAG_TITLE) {
+                elements_[static_cast<std::size_t>(HeadTag::Title)].push_back(found);
+            } else {
+                if (const auto kind = metaKind(e))
+                    elements_[static_cast<std::size_t>(*kind)].push_back(found);
+                if (!declaredEncoding_) {
+                    if (const char *charset = attribute(e, "charset")) {
+                        if (!trimmed(charset).empty())
+                            declaredEncoding_ = lowered(trimmed(charset));
+                    } else if (const char *equiv = attribute(e, "http-equiv");
+                               equiv && equalsIgnoringCase(trimmed(equiv), "content-type")) {
+                        if (const char *content = attribute(e, "content"))
+                            declaredEncoding_ = charsetOfContentType(content);
+                    }
+                }
+            }
+        }
+        // Children go on the stack last first, so they come off in document order.
+        for (unsigned i = skipsChildren ? 0 : e.children.length; i-- > 0;)
+            stack.push_back({static_cast<const GumboNode *>(e.children.data[i]), inHead || isHead});
+    }
+    if (!declaredEncoding_)
+        declaredEncoding_ = xmlDeclarationEncoding(source);
+
+    if (prefix) {
+        // The body must have begun with the start tag that ends the prefix; else the prefix ended
+        // inside something (a comment, a script, an attribute) and the whole page is needed.
+        const GumboVector &top = output->root->v.element.children;
+        const GumboElement *body = nullptr;
+        for (unsigned i = 0; i < top.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(top.data[i]);
+            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BODY)
+                body = &node->v.element;
+        }
+        if (!body || body->original_tag.length == 0 ||
+            offsetOf(body->original_tag.data) + body->original_tag.length != base + source.size())
+            return false;
+    }
+
+    if (!anyMarkup)
+        throw std::runtime_error("it holds no HTML markup");
+    if (!head)
+        throw std::runtime_error("the parser found no place for a head");
+
+    // The end of the head: after its last element or comment that comes before its end tag. Elements
+    // the parser moves into the head from after its end tag stay where they are.
+    const GumboElement &h = head->v.element;
+    const std::size_t headEndTag =
+        h.original_end_tag.length > 0 ? offsetOf(h.original_end_tag.data) : page.size();
+    std::optional<std::size_t> lastEnd;
+    const GumboNode *last = nullptr;
+    std::optional<std::size_t> lastLineStartingElement;
+    for (unsigned i = 0; i < h.children.length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(h.children.data[i]);
+        if (child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_TEXT)
+            continue;
+        const auto span = ownSpan(child);
+        if (!span || span->first >= headEndTag)
+            continue;
+        // An element left open (a parse error the parser mends) is what a browser that runs scripts
+        // may read differently, as with a NOSCRIPT; new elements near it are not safe.
+        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
+            child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
+            throw std::runtime_error("its head has " + upperName(child->v.element.tag) +
+                                     " element with no end tag, and new elements there would be unsafe");
+        const std::size_t end = subtreeEnd(child);
+        if (!lastEnd || end >= *lastEnd) {
+            lastEnd = end;
+            last = child;
+        }
+        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+            std::size_t lineStart = span->first;
+            while (lineStart > base && isBlank(page[lineStart - 1]))
+                --lineStart;
+            if (lineStart == base || page[lineStart - 1] == '\n' || page[lineStart - 1] == '\r')
+                lastLineStartingElement = span->first;
+        }
+    }
+
+    const auto blanksBefore = [&](std::size_t at) {
+        std::size_t start = at;
+        while (start > base && isBlank(page[start - 1]))
+            --start;
+        const bool lineStart = start == base || page[start - 1] == '\n' || page[start - 1] == '\r';
+        return lineStart ? std::string(page.substr(start, at - start)) : std::string();
+    };
+
+    if (last && last->type == GUMBO_NODE_COMMENT &&
+        !isClosedComment(
+            std::string_view(last->v.text.original_text.data, last->v.text.original_text.length)))
+        throw std::runtime_error("its head ends inside a comment that is not closed");
+    if (lastEnd) {
+        insertionPoint_ = *lastEnd;
+        insertsAfterContent_ = true;
+    } else if (h.original_tag.length > 0) {
+        insertionPoint_ = offsetOf(h.original_tag.data) + h.original_tag.length;
+        insertsAfterContent_ = true;
+    } else {
+        // The head opens implicitly at the first thing that cannot come before it; the parser puts
+        // its position there. It must lie after the HTML start tag and everything before that.
+        insertionPoint_ = base + h.start_pos.offset;
+        std::size_t earliest = base;
+        const GumboElement &html = output->root->v.element;
+        if (html.original_tag.length > 0)
+            earliest = offsetOf(html.original_tag.data) + html.original_tag.length;
+        const GumboVector &top = output->document->v.document.children;
+        for (unsigned i = 0; i < top.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(top.data[i]);
+            if (node == output->root)
+                break;
+            if (const auto span = ownSpan(node))
+                earliest = std::max(earliest, span->second);
+            if (node->type == GUMBO_NODE_COMMENT &&
+                !isClosedComment(
+                    std::string_view(node->v.text.original_text.data, node->v.text.original_text.length)))
+                throw std::runtime_error("a comment before its head is not closed");
+        }
+        for (unsigned i = 0; i < html.children.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(html.children.data[i]);
+            if (node == head)
+                break;
+            if (const auto span = ownSpan(node))
+                earliest = std::max(earliest, span->second);
+            if (node->type == GUMBO_NODE_COMMENT &&
+                !isClosedComment(
+                    std::string_view(node->v.text.original_text.data, node->v.text.original_text.length)))
+                throw std::runtime_error("a comment before its head is not closed");
+        }
+        if (insertionPoint_ < earliest || insertionPoint_ > page.size())
+            throw std::runtime_error("the parser gives no safe place for the head's elements");
+    }
+    indentation_ = lastLineStartingElement
+                       ? blanksBefore(*lastLineStartingElement)
+                       : (insertsAfterContent_ ? std::string() : blanksBefore(insertionPoint_));
+    return true;
+}
+
+} // namespace brisklet

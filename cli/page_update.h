@@ -1,0 +1,70 @@
+#pragma once
+
+#include "cli/html_head.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisklet {
+
+/// The fields to write, by kind. A field that is not given leaves its element as it is; one given as
+/// empty removes it.
+using PageFields = std::array<std::optional<std::string>, HeadTagCount>;
+
+/// A page that cannot be updated safely; what() is the reason, one line, without the page's name.
+class PageRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The new text of one page: its head's TITLE and named META elements set to the given fields, and
+/// every other byte as it was.
+class PageUpdate
+{
+public:
+    /// One change to the old page: `length` bytes at `offset` become `text`.
+    struct Edit
+    {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        std::string text;
+    };
+
+    /// Something the user should see about a page that is still updated.
+    struct Warning
+    {
+        std::size_t line = 0; // 1-based line of the element it is about
+        std::string message;
+    };
+
+    /// Works out the update of `page`, parsing it once. Throws PageRefused when the page cannot be
+    /// updated safely. `page` must outlive this object. With `numericReferences` the tags never hold
+    /// a character outside ASCII, whatever the page's encoding.
+    PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false);
+
+    bool changed() const { return !edits_.empty(); }
+    const std::vector<Edit> &edits() const { return edits_; }
+    const std::vector<Warning> &warnings() const { return warnings_; }
+    /// The whole new page.
+    std::string result() const;
+    /// Whether tags are written as UTF-8 (else with each character outside ASCII as a reference).
+    bool writesUtf8() const { return utf8_; }
+
+    /// The change as a unified diff (three lines of context) between `oldName` and `newName`; empty
+    /// when nothing changes.
+    std::string unifiedDiff(std::string_view oldName, std::string_view newName) const;
+
+private:
+    std::string_view page_;
+    std::vector<Edit> edits_;
+    std::vector<Warning> warnings_;
+    bool utf8_ = true;
+};
+
+} // namespace brisklet

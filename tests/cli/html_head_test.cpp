@@ -1,0 +1,107 @@
+// The head as the parser sees it: reading only up to the body must give what reading the whole page
+// gives, for pages where stopping early is tempting and wrong.
+
+#include "cli/html_head.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using brisklet::HeadTag;
+using brisklet::HtmlHead;
+
+struct Row
+{
+    const char *name;
+    std::string page;
+};
+
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+std::string filler()
+{
+    std::string out;
+    for (int i = 0; i < 200; ++i)
+        out += "<p>Some text of the body, line " + std::to_string(i) + ".</p>\n";
+    return out;
+}
+
+std::string described(const HtmlHead &head)
+{
+    std::string out;
+    for (std::size_t k = 0; k < brisklet::HeadTagCount; ++k) {
+        out += "kind " + std::to_string(k) + ":";
+        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k)))
+            out += " [" + std::to_string(e.begin) + "," + std::to_string(e.end) + (e.inHead ? " head" : "") +
+                   (e.hasEndTag ? " end" : "") + "]";
+        out += "\n";
+    }
+    out += "insert at " + std::to_string(head.insertionPoint()) +
+           (head.insertsAfterContent() ? " after" : "") + " indent '" + head.indentation() + "' encoding " +
+           head.declaredEncoding().value_or("none") + "\n";
+    return out;
+}
+
+class StoppingAtTheBody : public testing::TestWithParam<Row>
+{
+};
+
+// The head's findings, or the reason the page is refused.
+std::string describedReading(const std::string &page, bool wholePage)
+{
+    try {
+        return described(HtmlHead(page, wholePage));
+    } catch (const std::runtime_error &e) {
+        return std::string("refused: ") + e.what();
+    }
+}
+
+TEST_P(StoppingAtTheBody, GivesWhatTheWholePageGives)
+{
+    const std::string &page = GetParam().page;
+    EXPECT_EQ(describedReading(page, false), describedReading(page, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlHead, StoppingAtTheBody,
+    testing::Values(
+        Row{"plain_page",
+            "<!DOCTYPE html>\n<html>\n<head>\n  <meta charset=\"utf-8\">\n  <title>T</title>\n</head>\n"
+            "<body class=\"home\">\n" +
+                filler() + "</body>\n</html>\n"},
+        Row{"title_in_the_body",
+            "<html><head><title>A</title></head><body>" + filler() + "<title>B</title></body>"},
+        Row{"meta_in_the_body",
+            "<html><head></head><body>" + filler() + "<META name=keywords content=k></body>"},
+        Row{"body_tag_in_a_comment", "<html><head><!-- <body> --><title>A</title></head><body>" + filler()},
+        Row{"body_tag_in_a_script",
+            "<html><head><script>x = '<body>';</script><title>A</title></head><body>" + filler()},
+        Row{"body_tag_with_a_quoted_bracket",
+            "<html><head><title>A</title></head><body onload=\"a > b\">" + filler()},
+        Row{"body_tag_in_the_title",
+            "<html><head><title><body></title><meta name=copyright content=c></head><body>" + filler()},
+        Row{"body_tag_in_a_template",
+            "<html><head><template><body></template><title>A</title></head><body>" + filler()},
+        Row{"body_implied_before_its_tag", "<html><head><title>A</title></head>text<body>" + filler()},
+        Row{"meta_after_the_head_end_tag",
+            "<html><head><title>A</title></head>\n<meta name=description content=d>\n"
+            "<body>" +
+                filler()},
+        Row{"unclosed_title_before_a_body_tag", "<html><head><title>A<body>" + filler()},
+        Row{"no_body_tag", "<html><head><title>A</title></head>" + filler()},
+        Row{"frameset",
+            "<html><head><title>A</title></head><frameset><frame src=a></frameset><body>" + filler()},
+        Row{"uppercase_body", "<HTML><HEAD><TITLE>A</TITLE></HEAD><BODY BGCOLOR=white>" + filler()},
+        Row{"charset_in_the_body",
+            "<html><head><title>A</title></head><body>" + filler() + "<meta charset=latin1>"}),
+    [](const testing::TestParamInfo<Row> &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,389 @@
+// brisklet-tags --update and --dry-run as a real process over a folder of pages: what it writes, what
+// it reports, what a browser's parser then reads, and what survives faults and signals.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result
+{
+    std::string out;
+    std::string err;
+    int code = -1;
+};
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Scratch
+{
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "brisklet-update-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a scratch folder");
+        path_ = pattern;
+    }
+    ~Scratch()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+        fs::remove_all(path_);
+    }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+
+    bool mountTmpfs(const char *size, std::string &why)
+    {
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        if (::mount("brisklet-test", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            why = std::string("cannot mount a tmpfs (needs root or CAP_SYS_ADMIN): ") + std::strerror(errno);
+            return false;
+        }
+        mounted_ = true;
+        return true;
+    }
+
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+    bool mounted_ = false;
+};
+
+// Starts `program` with `args` in `dir`, standard output and error to files there.
+pid_t start(const fs::path &dir, const std::string &program, const std::vector<std::string> &args)
+{
+    std::vector<std::string> copies{program};
+    copies.insert(copies.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int inFd = open("/dev/null", O_RDONLY);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
+            dup2(errFd, 2) < 0 || chdir(dir.c_str()) != 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        throw std::runtime_error("cannot start " + program);
+    return pid;
+}
+
+Result finish(const fs::path &dir, pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        throw std::runtime_error("cannot wait for the program");
+    Result result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(dir / ".stdout");
+    result.err = readFile(dir / ".stderr");
+    fs::remove(dir / ".stdout");
+    fs::remove(dir / ".stderr");
+    return result;
+}
+
+Result run(const fs::path &dir, const std::vector<std::string> &args)
+{
+    return finish(dir, start(dir, BRISKLET_TAGS_PATH, args));
+}
+
+Result runProgram(const fs::path &dir, const std::string &program, const std::vector<std::string> &args)
+{
+    return finish(dir, start(dir, program, args));
+}
+
+// Pages as sites have them; each gets the same update in the tests below.
+const std::vector<std::pair<std::string, std::string>> &samplePages()
+{
+    static const std::vector<std::pair<std::string, std::string>> pages{
+        {"html5.html",
+         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n  <title>Old</title>\n"
+         "  <meta name=\"copyright\" content=\"old\">\n</head>\n<body>\n<p>Text</p>\n</body>\n</html>\n"},
+        {"legacy.htm",
+         "<HTML>\r\n<HEAD>\r\n<TITLE>Old</TITLE>\r\n<!--[if IE]><META NAME=COPYRIGHT CONTENT=ie>"
+         "<![endif]-->\r\n</HEAD>\r\n<BODY BGCOLOR=white>\r\n</BODY>\r\n</HTML>\r\n"},
+        {"nohead.html",
+         "<!DOCTYPE html>\n<html>\n<body>\n<script>var t = '<title>no</title>';</script>\n</body>\n"
+         "</html>\n"},
+        {"xhtml.html",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+         "xhtml\">\n<head>\n\t<meta name=\"Copyright\"\n\t      content=\"old\" />\n</head>\n<body/>\n"
+         "</html>\n"},
+        {"latin1.html",
+         "<html><head>\n<meta charset=\"iso-8859-1\">\n<title>Caf\xE9</title>\n</head>\n<body>\xE9t\xE9"
+         "</body></html>\n"},
+    };
+    return pages;
+}
+
+const std::vector<std::string> UpdateArgs{"--title", "Caf\xC3\xA9 & Bar", "--copyright", "\xC2\xA9 2026 Me"};
+
+std::vector<std::string> withPages(std::vector<std::string> args, const std::vector<std::string> &pages)
+{
+    args.insert(args.end(), pages.begin(), pages.end());
+    return args;
+}
+
+std::vector<std::string> writeSamples(const fs::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &[name, bytes] : samplePages()) {
+        writeFile(dir / name, bytes);
+        names.push_back(name);
+    }
+    return names;
+}
+
+ino_t inodeOf(const fs::path &path)
+{
+    struct stat st
+    {
+    };
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+}
+
+TEST(UpdateCommand, HelpListsUpdateAndDryRun)
+{
+    Scratch scratch;
+    const Result result = run(scratch.path(), {"--help"});
+    EXPECT_NE(result.out.find("\n      --update "), std::string::npos);
+    EXPECT_NE(result.out.find("\n      --dry-run "), std::string::npos);
+}
+
+TEST(UpdateCommand, ManPageDescribesUpdateAndDryRun)
+{
+    const std::string page = readFile(BRISKLET_TAGS_MAN_PAGE);
+    for (const std::string option : {"\\-\\-update", "\\-\\-dry\\-run", "64 MiB", "hard link"})
+        EXPECT_NE(page.find(option), std::string::npos) << option;
+}
+
+TEST(UpdateCommand, UpdatesEveryPageAndASecondRunChangesNoByte)
+{
+    Scratch scratch;
+    const std::vector<std::string> pages = writeSamples(scratch.path());
+    const Result first = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.out, "");
+    EXPECT_EQ(
+        readFile(scratch.path() / "latin1.html"),
+        "<html><head>\n<meta charset=\"iso-8859-1\">\n<TITLE>Caf&#233; & Bar</TITLE>\n"
+        "<META NAME=\"COPYRIGHT\" CONTENT=\"&#169; 2026 Me\">\n</head>\n<body>\xE9t\xE9</body></html>\n");
+    EXPECT_EQ(
+        readFile(scratch.path() / "legacy.htm"),
+        "<HTML>\r\n<HEAD>\r\n<TITLE>Caf\xC3\xA9 & Bar</TITLE>\r\n<!--[if IE]><META NAME=COPYRIGHT CONTENT=ie>"
+        "<![endif]-->\r\n<META NAME=\"COPYRIGHT\" CONTENT=\"\xC2\xA9 2026 Me\">\r\n</HEAD>\r\n"
+        "<BODY BGCOLOR=white>\r\n</BODY>\r\n</HTML>\r\n");
+
+    std::vector<std::string> once;
+    std::vector<ino_t> inodes;
+    for (const std::string &page : pages) {
+        once.push_back(readFile(scratch.path() / page));
+        inodes.push_back(inodeOf(scratch.path() / page));
+    }
+    const Result second = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
+    EXPECT_EQ(second.code, 0) << second.err;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(readFile(scratch.path() / pages[i]), once[i]) << pages[i];
+        struct stat st
+        {
+        };
+        ::stat((scratch.path() / pages[i]).c_str(), &st);
+        EXPECT_EQ(st.st_ino, inodes[i]) << pages[i] << " was written again though nothing changed";
+    }
+}
+
+// html5lib implements the HTML5 parsing rules as browsers do; it must find the new elements in
+// each page's head, and the old copyright nowhere in it.
+TEST(UpdateCommand, ABrowsersParserFindsTheNewElementsInTheHead)
+{
+    const char *python = "/usr/bin/python3";
+    Scratch scratch;
+    if (runProgram(scratch.path(), python, {"-c", "import html5lib"}).code != 0)
+        GTEST_SKIP() << "html5lib for " << python << " is not installed (Debian: python3-html5lib)";
+    const std::vector<std::string> pages = writeSamples(scratch.path());
+    ASSERT_EQ(run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages)).code, 0);
+
+    const std::string script = R"(
+import sys, html5lib
+ns = '{http://www.w3.org/1999/xhtml}'
+for name in sys.argv[1:]:
+    with open(name, 'rb') as f:
+        doc = html5lib.parse(f.read(), override_encoding='utf-8' if 'latin1' not in name else 'iso-8859-1')
+    head = doc.find(ns + 'head')
+    titles = [''.join(t.itertext()) for t in head.iter(ns + 'title')]
+    rights = [m.get('content') for m in head.iter(ns + 'meta') if (m.get('name') or '').lower() == 'copyright']
+    print(name, titles, rights)
+)";
+    const Result parsed = runProgram(scratch.path(), python, withPages({"-c", script}, pages));
+    ASSERT_EQ(parsed.code, 0) << parsed.err;
+    for (const std::string &page : pages)
+        EXPECT_NE(parsed.out.find(page + " ['Café & Bar'] ['© 2026 Me']\n"), std::string::npos) << parsed.out;
+}
+
+TEST(UpdateCommand, APageThatFailsIsNamedAndLeftAsItWasAndTheOthersAreDone)
+{
+    Scratch scratch;
+    writeFile(scratch.path() / "a.html", "<head><title>A</title></head>\n");
+    writeFile(scratch.path() / "bad.html", "<head><title>Caf\xE9</title></head>\n");
+    writeFile(scratch.path() / "b.html", "<head><title>B</title></head>\n");
+    const Result result =
+        run(scratch.path(), {"--title", "New", "--update", "a.html", "missing.html", "bad.html", "b.html"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err,
+              "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n"
+              "brisklet-tags: \"bad.html\": not updated: it declares no encoding and is not valid UTF-8\n");
+    EXPECT_EQ(readFile(scratch.path() / "a.html"), "<head><TITLE>New</TITLE></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "bad.html"), "<head><title>Caf\xE9</title></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><TITLE>New</TITLE></head>\n");
+}
+
+TEST(UpdateCommand, WarnsAboutASecondElementWithPageAndLine)
+{
+    Scratch scratch;
+    writeFile(scratch.path() / "p.html", "<head>\n<title>A</title>\n<title>B</title>\n</head>\n");
+    const Result result = run(scratch.path(), {"--title", "New", "--update", "p.html"});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err,
+              "brisklet-tags: \"p.html\" line 3: warning: another TITLE element, left as it is; the "
+              "one on line 2 is the one updated\n");
+    EXPECT_EQ(readFile(scratch.path() / "p.html"), "<head>\n<TITLE>New</TITLE>\n<title>B</title>\n</head>\n");
+}
+
+// The diff is what the update would do: patch applies it to a copy and gets the updated page.
+TEST(UpdateCommand, DryRunWritesNothingAndItsDiffIsTheUpdate)
+{
+    Scratch scratch;
+    const std::vector<std::string> pages = writeSamples(scratch.path());
+    const Result dry =
+        run(scratch.path(), withPages(withPages({"--dry-run", "--update"}, UpdateArgs), pages));
+    EXPECT_EQ(dry.code, 0) << dry.err;
+    for (const auto &[name, bytes] : samplePages())
+        EXPECT_EQ(readFile(scratch.path() / name), bytes) << name;
+    EXPECT_NE(dry.out.find("--- html5.html\n+++ html5.html\n@@ -2,8 +2,8 @@\n"), std::string::npos)
+        << dry.out;
+    writeFile(scratch.path() / "changes.diff", dry.out);
+
+    const Result patched = runProgram(scratch.path(), "/usr/bin/patch", {"-s", "-p0", "-i", "changes.diff"});
+    ASSERT_EQ(patched.code, 0) << patched.out << patched.err;
+    std::vector<std::string> viaPatch;
+    for (const std::string &page : pages)
+        viaPatch.push_back(readFile(scratch.path() / page));
+    for (const auto &[name, bytes] : samplePages())
+        writeFile(scratch.path() / name, bytes);
+    ASSERT_EQ(run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages)).code, 0);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(viaPatch[i], readFile(scratch.path() / pages[i])) << pages[i];
+}
+
+TEST(UpdateCommand, UpdateOptionsAloneAreErrors)
+{
+    Scratch scratch;
+    writeFile(scratch.path() / "p.html", "<head></head>");
+    EXPECT_EQ(run(scratch.path(), {"--title", "x", "--dry-run"}).err,
+              "brisklet-tags: --dry-run: goes with --update (see --help)\n");
+    EXPECT_EQ(run(scratch.path(), {"--title", "x", "--update"}).err,
+              "brisklet-tags: --update: no page given\n");
+    const Result noField = run(scratch.path(), {"--update", "p.html"});
+    EXPECT_EQ(noField.code, 2);
+    EXPECT_EQ(noField.err,
+              "brisklet-tags: --update: no field given, so there is nothing to write (see --help)\n");
+    EXPECT_EQ(readFile(scratch.path() / "p.html"), "<head></head>");
+}
+
+TEST(UpdateCommand, AFullDiskLeavesThePageAsItWas)
+{
+    Scratch scratch;
+    std::string why;
+    if (!scratch.mountTmpfs("64k", why))
+        GTEST_SKIP() << why;
+    const std::string page = "<head><title>Old</title></head>\n" + std::string(20 * 1024, 'x');
+    writeFile(scratch.path() / "p.html", page);
+    writeFile(scratch.path() / "filler", std::string(36 * 1024, 'f'));
+    const Result result = run(scratch.path(), {"--title", "New", "--update", "p.html"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, "brisklet-tags: \"p.html\": cannot write the new copy: No space left on device\n");
+    EXPECT_EQ(readFile(scratch.path() / "p.html"), page);
+}
+
+// A signal mid-run ends the program, but every page is whole: the old text or the new one.
+TEST(UpdateCommand, ASignalInTheMiddleLeavesEachPageOldOrNew)
+{
+    Scratch scratch;
+    const std::string old =
+        "<html><head>\n<title>Old</title>\n</head><body>" + std::string(40000, 'x') + "</body>\n";
+    const std::string updated =
+        "<html><head>\n<TITLE>New</TITLE>\n</head><body>" + std::string(40000, 'x') + "</body>\n";
+    std::vector<std::string> args{"--title", "New", "--update"};
+    constexpr int Pages = 2000;
+    for (int i = 0; i < Pages; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'p');
+        name += ".html";
+        writeFile(scratch.path() / name, old);
+        args.push_back(name);
+    }
+    const pid_t pid = start(scratch.path(), BRISKLET_TAGS_PATH, args);
+    // Wait for the first page to turn, then stop the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readFile(scratch.path() / "p0.html") == old && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ::kill(pid, SIGTERM);
+    const Result result = finish(scratch.path(), pid);
+
+    int turned = 0;
+    for (const auto &entry : fs::directory_iterator(scratch.path())) {
+        const std::string name = entry.path().filename().string();
+        ASSERT_TRUE(name.starts_with('p') && name.ends_with(".html")) << "left behind: " << name;
+        const std::string now = readFile(entry.path());
+        ASSERT_TRUE(now == old || now == updated) << name << " is half-written";
+        turned += now == updated;
+    }
+    EXPECT_GE(turned, 1);
+    if (result.code == 0)
+        EXPECT_EQ(turned, Pages); // it finished before the signal came
+    else
+        EXPECT_EQ(result.code, 128 + SIGTERM);
+}
+
+} // namespace
