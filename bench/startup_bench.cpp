@@ -1,5 +1,5 @@
 // How long start-up takes once the application object exists: building the four windows from their
-// descriptions and putting the main window on screen, painted. Runs on the offscreen platform unless
+// .ui files and putting the main window on screen, painted. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 #include "toolkit/application.h"
 #include "ui/input_frm.h"

@@ -125,9 +125,9 @@ void TDRLabel::drawFrame(QPainter &painter) const
     if (m_border == boNone || frame.width() < 2 || frame.height() < 2) // too small for a frame: none
         return;
     if (m_border == boSingle)
-        qDrawPlainRect(&painter, frame, resolveColor(clWindowFrame, palette()));
+        qDrawPlainRect(&painter, frame, toolkit::resolveColor(clWindowFrame, palette()));
     else
-        qDrawShadePanel(&painter, frame, edgePalette(palette()), m_border == boLowered);
+        qDrawShadePanel(&painter, frame, toolkit::edgePalette(palette()), m_border == boLowered);
 }
 
 void TDRLabel::drawShadow(QPainter &painter, const QString &text, unsigned flags) const

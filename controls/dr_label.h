@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/label.h"
+#include "toolkit/custom_label.h"
 
 class TTimer;
 

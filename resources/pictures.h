@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-/// Where code finds the pictures it loads itself; the window descriptions name theirs in the
+/// Where code finds the pictures it loads itself; the .ui files name theirs in the
 /// resource file.
 namespace pictures {
 /// The OK kind's check mark: two 18 x 18 images, normal and disabled.

@@ -1,11 +1,11 @@
 #include "accessibility.h"
 
+#include "custom_label.h"
 #include "edit.h"
 #include "form.h"
 #include "image.h"
-#include "label.h"
-#include "message_box.h"
-#include "text_area.h"
+#include "information_box.h"
+#include "memo.h"
 
 #include <QAccessibleWidget>
 #include <QTextBlock>
@@ -18,15 +18,15 @@ constexpr char DialogProperty[] = "accessibleDialog";
 
 using Relations = QList<QPair<QAccessibleInterface *, QAccessible::Relation>>;
 
-// The labels of the window that name `control`: the reverse of each label's label-for.
-void addPrompts(Relations &found, QWidget *control, QAccessible::Relation match)
+// The labels of the window that name `control`: the reverse of each label's buddy.
+void addBuddyLabels(Relations &found, QWidget *control, QAccessible::Relation match)
 {
     if (!(match & QAccessible::Label))
         return;
     for (TCustomLabel *label : control->window()->findChildren<TCustomLabel *>()) {
-        if (label->promptFor() == control && label->promptUse() == TCustomLabel::NamesControl)
-            if (QAccessibleInterface *prompt = QAccessible::queryAccessibleInterface(label))
-                found.append({prompt, QAccessible::Label});
+        if (label->buddy() == control && label->buddyUse() == TCustomLabel::NamesControl)
+            if (QAccessibleInterface *labelInterface = QAccessible::queryAccessibleInterface(label))
+                found.append({labelInterface, QAccessible::Label});
     }
 }
 
@@ -87,7 +87,7 @@ public:
     Relations relations(QAccessible::Relation match = QAccessible::AllRelations) const override
     {
         Relations found = QAccessibleWidget::relations(match);
-        addPrompts(found, widget(), match);
+        addBuddyLabels(found, widget(), match);
         return found;
     }
 
@@ -218,7 +218,7 @@ public:
     Relations relations(QAccessible::Relation match = QAccessible::AllRelations) const override
     {
         Relations found = QAccessibleWidget::relations(match);
-        addPrompts(found, widget(), match);
+        addBuddyLabels(found, widget(), match);
         return found;
     }
 
@@ -335,9 +335,8 @@ public:
     {
         QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found =
             QAccessibleWidget::relations(match);
-        QWidget *control = label()->promptFor();
-        if ((match & QAccessible::Labelled) && control &&
-            label()->promptUse() == TCustomLabel::NamesControl) {
+        QWidget *control = label()->buddy();
+        if ((match & QAccessible::Labelled) && control && label()->buddyUse() == TCustomLabel::NamesControl) {
             if (QAccessibleInterface *labelled = QAccessible::queryAccessibleInterface(control))
                 found.append({labelled, QAccessible::Labelled});
         }

@@ -7,7 +7,7 @@
 ///   them; what a screen reader writes into one goes the way typing goes, and a read-only one takes
 ///   nothing;
 /// - a label (`TCustomLabel` and its kind) is static text named by its shown caption, and the label
-///   of the control it names as its prompt;
+///   of the buddy it names;
 /// - an image (`TImage`) is a graphic, named by its accessible name;
 /// - the information message (`TInformationBox`) is an alert, named by its title.
 ///

@@ -22,5 +22,5 @@ void TBevel::setStyle(TBevelStyle style)
 void TBevel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    qDrawShadePanel(&painter, rect(), edgePalette(palette()), m_style == bsLowered);
+    qDrawShadePanel(&painter, rect(), toolkit::edgePalette(palette()), m_style == bsLowered);
 }

@@ -1,5 +1,6 @@
 #include "characters.h"
 
+namespace toolkit {
 qsizetype characterLength(QStringView text, qsizetype index)
 {
     return index + 1 < text.size() && text.at(index).isHighSurrogate() && text.at(index + 1).isLowSurrogate()
@@ -36,3 +37,4 @@ QString leftUnits(const QString &text, qsizetype units)
     }
     return text.left(end);
 }
+} // namespace toolkit

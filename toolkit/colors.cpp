@@ -1,5 +1,6 @@
 #include "colors.h"
 
+namespace toolkit {
 QColor resolveColor(TColor color, const QPalette &palette)
 {
     if (color >= 0)
@@ -42,3 +43,4 @@ QPalette edgePalette(const QPalette &palette)
     edges.setColor(QPalette::Shadow, resolveColor(clWindowFrame, palette));
     return edges;
 }
+} // namespace toolkit

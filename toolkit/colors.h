@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <cstdint>
 
-/// A colour as the window descriptions store it: zero or more holds red, green and blue in the low
+/// A colour as the .ui files store it: zero or more holds red, green and blue in the low
 /// three bytes (red lowest); below zero names a desktop colour, -(system colour index + 1), which is
 /// looked up each time something is drawn. Colours compare as stored values, so a system colour never
 /// equals an explicit one.
@@ -30,6 +30,7 @@ inline constexpr TColor clGrayText = -18;
 inline constexpr TColor clBtnText = -19;
 inline constexpr TColor clBtnHighlight = -21;
 
+namespace toolkit {
 /// The TColor holding an explicit red, green and blue.
 constexpr TColor rgbColor(int red, int green, int blue)
 {
@@ -45,3 +46,4 @@ QColor resolveColor(TColor color, const QPalette &palette);
 /// Button, clBtnHighlight as Light, clBtnShadow as Dark and clWindowFrame as Shadow, in every colour
 /// group, so the edges show the same colours whatever state the widget is in.
 QPalette edgePalette(const QPalette &palette);
+} // namespace toolkit

@@ -17,7 +17,7 @@ QString pageText(const QString &text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = characterLength(text, i);
+        const qsizetype length = toolkit::characterLength(text, i);
         const char32_t c =
             length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
         if (brisklet::isLineBreak(c)) {
@@ -36,7 +36,7 @@ QString pageText(const QString &text)
 // cluster of `kept` + `arrived`: a cut never leaves part of what a person sees as one character.
 qsizetype graphemeCut(const QString &kept, const QString &arrived, int room)
 {
-    const qsizetype limit = leftCharacters(arrived, room).size();
+    const qsizetype limit = toolkit::leftCharacters(arrived, room).size();
     if (limit == arrived.size())
         return limit;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, kept + arrived);
@@ -73,7 +73,8 @@ public:
         const QString after = input.mid(pos);
         QString arrived = pageText(input.mid(head, pos - head));
         if (const int max = m_edit->m_maxCharacters; max > 0) {
-            const int room = std::max(0, max - characterCount(kept) - characterCount(after));
+            const int room =
+                std::max(0, max - toolkit::characterCount(kept) - toolkit::characterCount(after));
             arrived.truncate(graphemeCut(kept, arrived, room));
         }
         input = kept + arrived + after;

@@ -11,7 +11,7 @@
 /// never leaves part of a flag, an accented letter or a joined emoji.
 ///
 /// QLineEdit's own `maxLength`, which counts UTF-16 units, stays at Qt's default and is not this
-/// limit; a window description sets `MaxLength` as a dynamic property (`stdset="0"`), which reaches
+/// limit; a .ui file sets `MaxLength` as a dynamic property (`stdset="0"`), which reaches
 /// `setMaxCharacters`.
 class TEdit : public QLineEdit
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-// A control whose children are controls of the description too, rather than a widget's own parts.
+// A control whose children are controls of the .ui file too, rather than a widget's own parts.
 bool isContainer(const QWidget *w)
 {
     const QMetaObject *meta = w->metaObject();
@@ -41,13 +41,13 @@ void applyFontColor(QWidget *control)
     if (!hasDynamicProperty(control, DesignProperty::FontColor))
         return;
     QPalette palette = control->palette();
-    const QColor color = resolveColor(control->property(DesignProperty::FontColor).toInt(), palette);
+    const QColor color = toolkit::resolveColor(control->property(DesignProperty::FontColor).toInt(), palette);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, color);
     control->setPalette(palette);
 }
 
-// Sets a control's font as its description gives it: the design face's stand-in, and the character
+// Sets a control's font as its .ui file gives it: the design face's stand-in, and the character
 // height once it is known. Returns the design face named, if any, and whether the font changed.
 std::pair<QString, bool> applyOwnFont(QWidget *control)
 {
@@ -70,16 +70,16 @@ void scaleControls(QWidget *parent, int num, int den)
             continue;
         // Edges, not sizes, so that controls that touched still touch.
         const QRect g = control->geometry();
-        const int left = mulDivRound(g.x(), num, den);
-        const int top = mulDivRound(g.y(), num, den);
-        const int right = mulDivRound(g.x() + g.width(), num, den);
-        const int bottom = mulDivRound(g.y() + g.height(), num, den);
+        const int left = toolkit::mulDivRound(g.x(), num, den);
+        const int top = toolkit::mulDivRound(g.y(), num, den);
+        const int right = toolkit::mulDivRound(g.x() + g.width(), num, den);
+        const int bottom = toolkit::mulDivRound(g.y() + g.height(), num, den);
         control->setGeometry(left, top, right - left, bottom - top);
 
         if (control->testAttribute(Qt::WA_SetFont)) {
             QFont font = control->font();
             if (font.pixelSize() > 0) {
-                setFontHeight(font, mulDivRound(fontHeight(font), num, den));
+                setFontHeight(font, toolkit::mulDivRound(fontHeight(font), num, den));
                 control->setProperty(DesignProperty::FontHeight, fontHeight(font));
             } else {
                 font.setPointSizeF(font.pointSizeF() * num / den);
@@ -99,7 +99,7 @@ QPointer<TForm> &mainWindow()
     return form;
 }
 
-// A description is read each time its window is built: one report of a slip in it is enough.
+// A window's .ui file is applied each time the window is built: one report of a slip in it is enough.
 void reportMissingActiveControl(const QString &window, const QString &name)
 {
     static QSet<QString> reported;
@@ -147,7 +147,7 @@ void TForm::showWindow()
 
 void TForm::finishLoading()
 {
-    finishLoading(screenMetrics());
+    finishLoading(toolkit::screenMetrics());
 }
 
 void TForm::finishLoading(const ScreenMetrics &screen)
@@ -168,13 +168,13 @@ void TForm::finishLoading(const ScreenMetrics &screen)
         return;
     if (QWidget *control = findChild<QWidget *>(active))
         control->setFocus(Qt::OtherFocusReason);
-    else // a slip in the description; the focus goes to the first tab stop instead
+    else // a slip in the .ui file; the focus goes to the first tab stop instead
         reportMissingActiveControl(
             objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName(), active);
 }
 
-// While the description is read, each font is set the moment a part of it arrives. Set afterwards,
-// every text would be laid out in the face and size the description goes on to replace, and each
+// While the .ui file's settings are applied, each font is set the moment a part of it arrives. Set
+// afterwards, every text would be laid out in the face and size the .ui file goes on to replace, and each
 // face and size costs Qt a font lookup of its own.
 bool TForm::event(QEvent *event)
 {
@@ -240,14 +240,15 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
     const int designPpi = property(DesignProperty::PixelsPerInch).toInt();
     if (designPpi > 0 && designPpi != screen.pixelsPerInch) {
         QFont windowFont = font();
-        setFontHeight(windowFont, mulDivRound(fontHeight(windowFont), screen.pixelsPerInch, designPpi));
+        setFontHeight(windowFont,
+                      toolkit::mulDivRound(fontHeight(windowFont), screen.pixelsPerInch, designPpi));
         setFont(windowFont);
         setProperty(DesignProperty::FontHeight, fontHeight(windowFont));
         setProperty(DesignProperty::PixelsPerInch, screen.pixelsPerInch);
     }
 
     const int designTextHeight = property(DesignProperty::TextHeight).toInt();
-    // Measured as the description names the font, since the rule knows the design faces.
+    // Measured as the .ui file names the font, since the rule knows the design faces.
     QFont designFont = font();
     if (!m_windowFace.isEmpty())
         designFont.setFamily(m_windowFace);
@@ -256,8 +257,8 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
         return;
 
     scaleControls(this, measured, designTextHeight);
-    resize(mulDivRound(width(), measured, designTextHeight),
-           mulDivRound(height(), measured, designTextHeight));
+    resize(toolkit::mulDivRound(width(), measured, designTextHeight),
+           toolkit::mulDivRound(height(), measured, designTextHeight));
 }
 
 void TForm::setVisible(bool visible)

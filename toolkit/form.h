@@ -1,27 +1,27 @@
 #pragma once
 
-#include "centering.h"
-#include "scaling.h"
+#include "screen_centering.h"
+#include "screen_metrics.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
 
-/// A window built hidden from its description, with the rules every window of the program follows:
+/// A window built hidden from its .ui file, with the rules every window of the program follows:
 ///
 /// - a fixed dialog frame with title and close command, no minimise or maximise;
-/// - scaled to the screen at load when the description's `Scaled` is on;
+/// - scaled to the screen at load when the .ui file's `Scaled` is on;
 /// - centred on the screen at its first showing only;
 /// - closing the main window (the first one created) ends the event loop; closing any other window
 ///   only hides it, keeping all its state;
-/// - the focus starts on the description's `ActiveControl`, else on the first tab stop, and comes
+/// - the focus starts on the .ui file's `ActiveControl`, else on the first tab stop, and comes
 ///   back to the control that last had it.
 ///
-/// A window class calls its description's `setupUi(this)` and then `finishLoading()`. Its handler
-/// slots, which the description's connections call straight from Qt's signal dispatch, run their
+/// A window class calls its .ui file's `setupUi(this)` and then `finishLoading()`. Its handler
+/// slots, which the .ui file's connections call straight from Qt's signal dispatch, run their
 /// bodies through `runHandler` (handler_guard.h), so that an error is reported and goes no further.
 ///
-/// The description's settings that Qt has no property for are dynamic properties of the window:
+/// The .ui file's settings that Qt has no property for are dynamic properties of the window:
 /// `PixelsPerInch`, `TextHeight`, `Scaled`, `FontHeight` and `ActiveControl`; a control's
 /// `FontHeight` and `FontColor` are dynamic properties of the control.
 class TForm : public QWidget
@@ -44,7 +44,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    /// Applies the description's settings; call once, right after `setupUi(this)`.
+    /// Applies the .ui file's settings; call once, right after `setupUi(this)`.
     void finishLoading();
     /// The same with the given screen, for tests of the scaling rule.
     void finishLoading(const ScreenMetrics &screen);
@@ -60,7 +60,7 @@ private:
     void scaleToScreen(const ScreenMetrics &screen);
 
     bool m_loading = true;
-    // The face the description names for the window's font, which its stand-in replaces.
+    // The face the .ui file names for the window's font, which its stand-in replaces.
     QString m_windowFace;
     bool m_shown = false;
     ScreenCentering m_centering{this};

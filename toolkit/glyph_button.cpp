@@ -78,8 +78,8 @@ void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, con
 {
     const QImage image = currentGlyph();
     const QSize caption = captionSize();
-    const GlyphLayout layout =
-        layoutGlyphLeft(face.size(), image.isNull() ? QSize() : image.size(), caption, margin, spacing);
+    const GlyphLayout layout = toolkit::layoutGlyphLeft(face.size(), image.isNull() ? QSize() : image.size(),
+                                                        caption, margin, spacing);
     const QPoint origin = face.topLeft() + (isDown() ? QPoint(1, 1) : QPoint(0, 0));
 
     painter.save();
@@ -89,7 +89,7 @@ void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, con
     if (!text().isEmpty()) {
         painter.setFont(font());
         painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
-                                   : resolveColor(clGrayText, palette()));
+                                   : toolkit::resolveColor(clGrayText, palette()));
         const QPoint at = origin + layout.caption;
         if (m_captionStyle == AcceleratorCaption)
             painter.drawText(QRect(at, caption), AcceleratorFlags, text());

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "toolkit/button_glyph.h"
 #include "toolkit/caption_layout.h"
-#include "toolkit/glyph.h"
 
 #include <QAbstractButton>
 #include <QPixmap>

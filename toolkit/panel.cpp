@@ -49,7 +49,7 @@ void TPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QRect face = paintBevel(painter, rect(), m_bevelOuter);
     face = paintBevel(painter, face, m_bevelInner);
-    painter.fillRect(face, resolveColor(m_color, palette()));
+    painter.fillRect(face, toolkit::resolveColor(m_color, palette()));
 }
 
 QRect TPanel::paintBevel(QPainter &painter, const QRect &rect, TPanelBevel bevel) const

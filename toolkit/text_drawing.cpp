@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace toolkit {
 namespace {
 
 // The text as it is shown: "&" prefixes resolved, with the positions of the underlined characters.
@@ -233,3 +234,4 @@ QSize measureText(const QFontMetrics &metrics, const QString &text, int width, u
         widest = std::max(widest, line.width);
     return {widest, int(lines.size()) * metrics.height()};
 }
+} // namespace toolkit

@@ -27,6 +27,7 @@ enum TextFormat : unsigned
 /// The longest text the drawing takes: the labels copy their caption into a buffer of 255 characters.
 inline constexpr int MaxDrawnTextLength = 255;
 
+namespace toolkit {
 /// `text` cut to `MaxDrawnTextLength` characters, never between the halves of a surrogate pair.
 QString cutToTextBuffer(const QString &text);
 
@@ -38,6 +39,7 @@ QString shownText(const QString &text, unsigned flags);
 /// the font's own figure (`QFontMetrics::averageCharWidth()`, taken from the font file's average
 /// advance), the counterpart of the average width the classic desktop fonts report; never below 1.
 int tabStopWidth(const QFontMetrics &metrics);
+} // namespace toolkit
 
 /// One piece of a line between tab stops, `x` pixels from the line's start.
 struct TextRun
@@ -63,6 +65,7 @@ struct TextLine
     int width = 0;
 };
 
+namespace toolkit {
 /// `text` broken into lines for a rectangle `width` pixels wide under `flags`. Line breaks in the
 /// text (CR LF, LF or CR) always start a new line; with `TextWordBreak` lines are also broken at
 /// blanks, and the blanks at such a break are dropped. The text is not cut here.
@@ -77,3 +80,4 @@ void drawText(QPainter &painter, const QRect &rect, const QString &text, unsigne
 /// the font height. With `TextWordBreak` the lines are broken for `width`; a word wider than that makes the
 /// result wider. An empty text is one empty line.
 QSize measureText(const QFontMetrics &metrics, const QString &text, int width, unsigned flags);
+} // namespace toolkit

@@ -1,7 +1,7 @@
 #include "timer.h"
 
-#include "errors.h"
 #include "handler_guard.h"
+#include "out_of_resources.h"
 
 #include <QTimerEvent>
 

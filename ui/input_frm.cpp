@@ -22,7 +22,7 @@ constexpr TColor LightBlue = 0x00FF8080;
 // A field as the composer takes it: the edit's text, at most 255 characters, in UTF-8.
 std::string fieldText(const TEdit *edit)
 {
-    return leftCharacters(edit->text(), static_cast<int>(brisklet::MaxTagLineLength)).toStdString();
+    return toolkit::leftCharacters(edit->text(), static_cast<int>(brisklet::MaxTagLineLength)).toStdString();
 }
 } // namespace
 
@@ -38,13 +38,13 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
     KeyEdit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::Keywords)));
     Revisit->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::RevisitAfter)));
     Copy->setMaxCharacters(static_cast<int>(brisklet::inputLimit(Field::CopyrightText)));
-    // Screen readers hear each edit by the prompt above it; "(Optional)" stands in the title's row.
-    Label1->setPromptFor(TitleEdit);
-    Label6->setPromptFor(TitleEdit, TCustomLabel::DescribesControl);
-    Label2->setPromptFor(ContEdit);
-    Label3->setPromptFor(KeyEdit);
-    Label4->setPromptFor(Revisit);
-    Label5->setPromptFor(Copy);
+    // Screen readers hear each edit by the label above it, its buddy; "(Optional)" stands in the title's row.
+    Label1->setBuddy(TitleEdit);
+    Label6->setBuddy(TitleEdit, TCustomLabel::DescribesControl);
+    Label2->setBuddy(ContEdit);
+    Label3->setBuddy(KeyEdit);
+    Label4->setBuddy(Revisit);
+    Label5->setBuddy(Copy);
     // Keyboard users reach the three commands from anywhere in the window. Each key belongs to its
     // button, which shows the press and tells screen readers the key; the buttons take no other key.
     Create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));

@@ -1,7 +1,7 @@
 #include "output_frm.h"
 
 #include "toolkit/handler_guard.h"
-#include "toolkit/message_box.h"
+#include "toolkit/information_box.h"
 
 TOutputFrm *OutputFrm = nullptr;
 
@@ -41,7 +41,7 @@ void TOutputFrm::ClipClick()
     runHandler([&] {
         OutMemo->selectAllWithoutScrolling();
         OutMemo->copy();
-        showInformation(tr("Paste the code into your HTML document."));
+        toolkit::showInformation(tr("Paste the code into your HTML document."));
     });
 }
 

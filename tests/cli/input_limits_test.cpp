@@ -1,5 +1,5 @@
-// The input window's description and `--input-limits` read their limits from one table; the
-// description keeps its MaxLength values for Qt Designer, so they must say the same.
+// The input window's .ui file and `--input-limits` read their limits from one table; the
+// .ui file keeps its MaxLength values for Qt Designer, so they must say the same.
 
 #include "core/input_limits.h"
 #include "core/utf8.h"

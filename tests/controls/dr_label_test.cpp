@@ -225,7 +225,7 @@ private Q_SLOTS:
 
     void blinkOnBlackTextOnGrey()
     {
-        const TColor grey = rgbColor(192, 192, 192);
+        const TColor grey = toolkit::rgbColor(192, 192, 192);
         TDRLabel label;
         label.setColor(grey);
         label.setFontColor(clBlack);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(timer.isNull());
     }
 
-    void loadsFromAWindowDescription()
+    void loadsFromAUiFile()
     {
         StartRecorder recorder;
         QWidget window;
@@ -651,7 +651,7 @@ private Q_SLOTS:
     }
 
 private:
-    static TColor clLime() { return rgbColor(0, 255, 0); }
+    static TColor clLime() { return toolkit::rgbColor(0, 255, 0); }
 };
 
 BRISKLET_TEST_MAIN(DRLabelTest)

@@ -40,9 +40,9 @@ private Q_SLOTS:
         QFETCH(QString, characters);
         QFETCH(int, units);
         QFETCH(QString, unitCut);
-        QCOMPARE(characterCount(text), count);
-        QCOMPARE(leftCharacters(text, cutTo), characters);
-        QCOMPARE(leftUnits(text, units), unitCut);
+        QCOMPARE(toolkit::characterCount(text), count);
+        QCOMPARE(toolkit::leftCharacters(text, cutTo), characters);
+        QCOMPARE(toolkit::leftUnits(text, units), unitCut);
     }
 };
 

@@ -17,13 +17,13 @@ private Q_SLOTS:
         QTest::newRow("clOlive") << clOlive << QColor(128, 128, 0);
         QTest::newRow("clPurple") << clPurple << QColor(128, 0, 128);
         QTest::newRow("light green") << TColor(0x0080FF80) << QColor(128, 255, 128);
-        QTest::newRow("rgbColor") << rgbColor(1, 2, 3) << QColor(1, 2, 3);
+        QTest::newRow("rgbColor") << toolkit::rgbColor(1, 2, 3) << QColor(1, 2, 3);
     }
     void explicitColorsKeepRedInTheLowestByte()
     {
         QFETCH(TColor, color);
         QFETCH(QColor, expected);
-        QCOMPARE(resolveColor(color, QPalette()), expected);
+        QCOMPARE(toolkit::resolveColor(color, QPalette()), expected);
     }
 
     void systemColorsFollowThePalette_data()
@@ -47,17 +47,17 @@ private Q_SLOTS:
         QPalette palette;
         const QColor themed(12, 34, 56);
         palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role), themed);
-        QCOMPARE(resolveColor(color, palette), themed);
+        QCOMPARE(toolkit::resolveColor(color, palette), themed);
         // Looked up each time: another theme gives another colour.
         palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role), Qt::green);
-        QCOMPARE(resolveColor(color, palette), QColor(Qt::green));
+        QCOMPARE(toolkit::resolveColor(color, palette), QColor(Qt::green));
     }
 
     void systemAndExplicitColorsNeverCompareEqual()
     {
         QPalette palette;
         palette.setColor(QPalette::Light, Qt::white);
-        QCOMPARE(resolveColor(clBtnHighlight, palette), resolveColor(clWhite, palette));
+        QCOMPARE(toolkit::resolveColor(clBtnHighlight, palette), toolkit::resolveColor(clWhite, palette));
         QVERIFY(clBtnHighlight != clWhite);
     }
 };

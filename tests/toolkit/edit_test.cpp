@@ -150,7 +150,7 @@ private Q_SLOTS:
         }
     }
 
-    // A window description writes `MaxLength` by name; Qt's own UTF-16 limit stays out of the way.
+    // A .ui file writes `MaxLength` by name; Qt's own UTF-16 limit stays out of the way.
     void maxLengthByNameIsTheCharacterLimit()
     {
         TEdit edit;

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         QFETCH(QSize, window);
         QFETCH(QPoint, expected);
-        QCOMPARE(centeredPosition(screen, window), expected);
+        QCOMPARE(toolkit::centeredPosition(screen, window), expected);
     }
 
     void mulDivRoundsHalvesAwayFromZero_data()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(int, num);
         QFETCH(int, den);
         QFETCH(int, expected);
-        QCOMPARE(mulDivRound(value, num, den), expected);
+        QCOMPARE(toolkit::mulDivRound(value, num, den), expected);
     }
 
     void firstShowingCentersOnScreen()
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&forms.other));
         const QRect area = screenArea(forms.other);
         QCOMPARE(forms.other.frameGeometry().topLeft(),
-                 area.topLeft() + centeredPosition(area.size(), forms.other.frameGeometry().size()));
+                 area.topLeft() + toolkit::centeredPosition(area.size(), forms.other.frameGeometry().size()));
     }
 
     void showingAgainNeitherMovesNorResets()
@@ -440,7 +440,7 @@ private Q_SLOTS:
         auto *second = form.add<QLineEdit>(QStringLiteral("second"), {8, 40, 100, 24});
         auto *first = form.add<QLineEdit>(QStringLiteral("first"), {8, 8, 100, 24});
         auto *third = form.add<QLineEdit>(QStringLiteral("third"), {8, 72, 100, 24});
-        // Tab order differs from creation order, as a description's tab stops may make it.
+        // Tab order differs from creation order, as a .ui file's tab stops may make it.
         QWidget::setTabOrder(first, second);
         QWidget::setTabOrder(second, third);
         form.load();
@@ -473,7 +473,7 @@ private Q_SLOTS:
         HandlerForm form;
         form.raise = raise;
         auto *button = form.add<QPushButton>(u"Boom"_s, {8, 8, 80, 24});
-        // Bound as a window description binds its handlers.
+        // Bound as a .ui file binds its handlers.
         QVERIFY(QObject::connect(button, SIGNAL(clicked()), &form, SLOT(BoomClick())));
         form.load();
         form.showWindow();

@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/label.h"
+#include "toolkit/custom_label.h"
 #include "toolkit/panel.h"
 
 #include <QLineEdit>
@@ -31,7 +31,7 @@ private Q_SLOTS:
         QCOMPARE(panel.focusPolicy(), Qt::NoFocus);
     }
 
-    // What a window description's <property> entries do.
+    // What a .ui file's <property> entries do.
     void bevelsAreReachableByName()
     {
         TPanel panel;
@@ -69,9 +69,9 @@ private Q_SLOTS:
         panel.setBevelInner(TPanel::TPanelBevel(inner));
         panel.setBevelWidth(width);
         const QImage image = rendered(panel);
-        const QRgb shadow = resolveColor(clBtnShadow, panel.palette()).rgb();
-        const QRgb light = resolveColor(clBtnHighlight, panel.palette()).rgb();
-        const QRgb face = resolveColor(clBtnFace, panel.palette()).rgb();
+        const QRgb shadow = toolkit::resolveColor(clBtnShadow, panel.palette()).rgb();
+        const QRgb light = toolkit::resolveColor(clBtnHighlight, panel.palette()).rgb();
+        const QRgb face = toolkit::resolveColor(clBtnFace, panel.palette()).rgb();
 
         const QStringList ringList = rings.split(u' ', Qt::SkipEmptyParts);
         const int w = panel.width(), h = panel.height();

@@ -28,7 +28,7 @@ QImage drawn(QSize size, const QRect &rect, const QString &text, unsigned flags)
     QPainter painter(&image);
     painter.setFont(testFont());
     painter.setPen(Qt::black);
-    drawText(painter, rect, text, flags);
+    toolkit::drawText(painter, rect, text, flags);
     return image;
 }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
     void tabStopsAreEightAverageCharacterWidths()
     {
         const QFontMetrics metrics(testFont());
-        QCOMPARE(tabStopWidth(metrics), 8 * metrics.averageCharWidth());
+        QCOMPARE(toolkit::tabStopWidth(metrics), 8 * metrics.averageCharWidth());
     }
 
     void tabsMoveToTheNextStop_data()
@@ -81,8 +81,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<int>, stops);
         const QFontMetrics metrics(testFont());
-        const int stop = tabStopWidth(metrics);
-        const QList<TextLine> lines = layoutText(metrics, text, 1000, TextExpandTabs);
+        const int stop = toolkit::tabStopWidth(metrics);
+        const QList<TextLine> lines = toolkit::layoutText(metrics, text, 1000, TextExpandTabs);
         QCOMPARE(lines.size(), 1);
         QList<int> starts;
         for (const TextRun &run : lines.first().runs)
@@ -95,11 +95,12 @@ private Q_SLOTS:
     void textWiderThanAStopTabsToTheStopAfterIt()
     {
         const QFontMetrics metrics(testFont());
-        const int stop = tabStopWidth(metrics);
+        const int stop = toolkit::tabStopWidth(metrics);
         QString head;
         while (metrics.horizontalAdvance(head) <= stop)
             head += u'm';
-        const QList<TextLine> lines = layoutText(metrics, head + QStringLiteral("\tb"), 1000, TextExpandTabs);
+        const QList<TextLine> lines =
+            toolkit::layoutText(metrics, head + QStringLiteral("\tb"), 1000, TextExpandTabs);
         const int after = lines.first().runs.at(1).x;
         QVERIFY(after > metrics.horizontalAdvance(head));
         QVERIFY(after - metrics.horizontalAdvance(head) <= stop);
@@ -195,18 +196,20 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(unsigned, flags);
         QFETCH(QStringList, lines);
-        QCOMPARE(lineTexts(layoutText(QFontMetrics(testFont()), text, width, flags)), lines);
+        QCOMPARE(lineTexts(toolkit::layoutText(QFontMetrics(testFont()), text, width, flags)), lines);
     }
 
     void tabsCountInTheWidthThatBreaksALine()
     {
         const QFontMetrics m(testFont());
-        const int stop = tabStopWidth(m);
+        const int stop = toolkit::tabStopWidth(m);
         // "a\tb" needs a whole tab stop plus "b": one pixel less and "b" goes to the next line.
         const int width = stop + m.horizontalAdvance(u'b');
-        QCOMPARE(lineTexts(layoutText(m, QStringLiteral("a\tb"), width, TextWordBreak | TextExpandTabs)),
-                 QStringList{QStringLiteral("a\tb")});
-        QCOMPARE(lineTexts(layoutText(m, QStringLiteral("a\tb"), width - 1, TextWordBreak | TextExpandTabs)),
+        QCOMPARE(
+            lineTexts(toolkit::layoutText(m, QStringLiteral("a\tb"), width, TextWordBreak | TextExpandTabs)),
+            QStringList{QStringLiteral("a\tb")});
+        QCOMPARE(lineTexts(toolkit::layoutText(m, QStringLiteral("a\tb"), width - 1,
+                                               TextWordBreak | TextExpandTabs)),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
@@ -233,10 +236,10 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QList<int>, underlined);
         const QFontMetrics m(testFont());
-        const QList<TextLine> lines = layoutText(m, text, 1000, flags | TextExpandTabs);
+        const QList<TextLine> lines = toolkit::layoutText(m, text, 1000, flags | TextExpandTabs);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().text, shown);
-        QCOMPARE(shownText(text, flags), shown);
+        QCOMPARE(toolkit::shownText(text, flags), shown);
         QCOMPARE(lines.first().underlines.size(), underlined.size());
         for (qsizetype i = 0; i < underlined.size(); ++i) {
             const int at = underlined.at(i);
@@ -297,7 +300,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(unsigned, flags);
         QFETCH(QSize, size);
-        QCOMPARE(measureText(QFontMetrics(testFont()), text, width, flags | TextExpandTabs), size);
+        QCOMPARE(toolkit::measureText(QFontMetrics(testFont()), text, width, flags | TextExpandTabs), size);
     }
 
     void textBufferHolds255Characters_data()
@@ -315,7 +318,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, length);
-        QCOMPARE(cutToTextBuffer(text), text.left(length));
+        QCOMPARE(toolkit::cutToTextBuffer(text), text.left(length));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "tests/support/reported_errors.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
-#include "toolkit/errors.h"
 #include "toolkit/handler_guard.h"
+#include "toolkit/out_of_resources.h"
 #include "toolkit/timer.h"
 
 #include <QAbstractEventDispatcher>

@@ -84,10 +84,10 @@ private Q_SLOTS:
         for (const TCustomLabel *label : panelLabels()) {
             const unsigned flags = TextExpandTabs | (label->wordWrap() ? TextWordBreak : 0u);
             const QFontMetrics metrics = label->fontMetrics();
-            const QSize needed = measureText(metrics, label->caption(), label->width(), flags);
+            const QSize needed = toolkit::measureText(metrics, label->caption(), label->width(), flags);
             QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                      qPrintable(label->objectName()));
-            QVERIFY(layoutText(metrics, label->caption(), label->width(), flags).size() <= 3);
+            QVERIFY(toolkit::layoutText(metrics, label->caption(), label->width(), flags).size() <= 3);
         }
         // The copyright stands between the version and the comments.
         QVERIFY(AboutBox->Copyright->y() >= AboutBox->Version->y() + AboutBox->Version->height());
@@ -219,9 +219,9 @@ private Q_SLOTS:
     {
         TPanel *panel = AboutBox->Panel1;
         const QImage image = rendered(panel);
-        const QColor shadow = resolveColor(clBtnShadow, panel->palette());
-        const QColor light = resolveColor(clBtnHighlight, panel->palette());
-        const QColor face = resolveColor(clBtnFace, panel->palette());
+        const QColor shadow = toolkit::resolveColor(clBtnShadow, panel->palette());
+        const QColor light = toolkit::resolveColor(clBtnHighlight, panel->palette());
+        const QColor face = toolkit::resolveColor(clBtnFace, panel->palette());
         QVERIFY(shadow.rgb() != light.rgb() && shadow.rgb() != face.rgb() && light.rgb() != face.rgb());
         const int w = panel->width(), h = panel->height();
         const int midX = w / 2, midY = h / 2;

@@ -27,7 +27,7 @@ QImage windowPixels(const QRect &area)
 
 QRgb rgb(TColor color, const QWidget *widget)
 {
-    return resolveColor(color, widget->palette()).rgb();
+    return toolkit::resolveColor(color, widget->palette()).rgb();
 }
 
 TForm *sideWindow(const QString &name)

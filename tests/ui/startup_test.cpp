@@ -1,7 +1,7 @@
 #include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
 #include "toolkit/fonts.h"
-#include "toolkit/scaling.h"
+#include "toolkit/screen_metrics.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
 #include "ui/input_frm.h"

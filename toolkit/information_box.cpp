@@ -1,8 +1,8 @@
-#include "message_box.h"
+#include "information_box.h"
 
-#include "bitmap_button.h"
+#include "bit_btn.h"
 #include "fonts.h"
-#include "scaling.h"
+#include "screen_metrics.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -30,7 +30,8 @@ TInformationBox::TInformationBox(const QString &text, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
 
     QFont boxFont(QStringLiteral("MS Sans Serif"));
-    setFontHeight(boxFont, mulDivRound(DesignFontHeight, screenMetrics().pixelsPerInch, DesignPixelsPerInch));
+    setFontHeight(boxFont, toolkit::mulDivRound(DesignFontHeight, toolkit::screenMetrics().pixelsPerInch,
+                                                DesignPixelsPerInch));
     boxFont.setBold(true);
     setFont(boxFont);
 
@@ -161,9 +162,11 @@ void TInformationBox::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+namespace toolkit {
 void showInformation(const QString &text)
 {
     // Owned by the active window only so the window manager keeps it above the program's windows.
     TInformationBox box(text, QApplication::activeWindow());
     box.run();
 }
+} // namespace toolkit

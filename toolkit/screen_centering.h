@@ -8,9 +8,11 @@
 
 class QWidget;
 
+namespace toolkit {
 /// Where a window of outer size `window` goes to stand centred on a screen of size `screen`:
 /// integer division that drops the fraction, a negative result becomes 0.
 QPoint centeredPosition(QSize screen, QSize window);
+} // namespace toolkit
 
 /// Centers a window on its screen by its outer size, frame included.
 ///

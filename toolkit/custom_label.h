@@ -23,8 +23,8 @@ class QPainter;
 ///   font, and the parent's `FontColor` if it has one; any change of the font or of its colour ends
 ///   that, and notifies `fontChanged()`.
 /// - A new label is 65 by 17 pixels, opaque, `Color` clWindow, `FontColor` clWindowText.
-/// - Screen readers hear it as static text, its shown caption as its name. A label can be the prompt
-///   of a control, which then takes the shown caption as its accessible name or description.
+/// - Screen readers hear it as static text, its shown caption as its name. A label can have a
+///   buddy, as Qt's labels do, which then takes the shown caption as its accessible name or description.
 ///
 /// Every property write compares first: an equal value stores nothing and requests no repaint.
 class TCustomLabel : public QWidget
@@ -50,8 +50,8 @@ public:
     };
     Q_ENUM(TAlignment)
 
-    /// What a prompt label's caption is to its control.
-    enum PromptUse
+    /// What the label's caption is to its buddy.
+    enum BuddyUse
     {
         NamesControl,    ///< the control's accessible name; the label is the control's label
         DescribesControl ///< the control's accessible description
@@ -95,13 +95,13 @@ public:
     /// `ShowAccelChar` is on.
     QString shownCaption() const;
 
-    /// The control this label is the prompt for, or null.
-    QWidget *promptFor() const { return m_promptFor; }
-    PromptUse promptUse() const { return m_promptUse; }
-    /// Makes the label the prompt for `control`: the control takes `shownCaption()` as its accessible
-    /// name or description, as `use` says, now and whenever the caption changes. A control that the
-    /// label prompted before loses what it was given. The label moves no focus.
-    void setPromptFor(QWidget *control, PromptUse use = NamesControl);
+    /// The label's buddy, or null.
+    QWidget *buddy() const { return m_buddy; }
+    BuddyUse buddyUse() const { return m_buddyUse; }
+    /// Makes `control` the label's buddy: the control takes `shownCaption()` as its accessible
+    /// name or description, as `use` says, now and whenever the caption changes. A former buddy
+    /// loses what it was given. Unlike `QLabel::setBuddy`, the label moves no focus.
+    void setBuddy(QWidget *control, BuddyUse use = NamesControl);
 
 protected:
     /// Called after every change of the font or of its colour: requests a repaint and re-measures
@@ -125,7 +125,7 @@ protected:
 private:
     void adjustBounds();
     void shownCaptionChanged();
-    void givePrompt(QWidget *control, const QString &text) const;
+    void giveBuddyCaption(QWidget *control, const QString &text) const;
     void stopFollowingParentFont();
     TColor inheritedColor() const;
     TColor inheritedFontColor() const;
@@ -140,8 +140,8 @@ private:
     bool m_parentColor = true;
     TColor m_fontColor = clWindowText;
     bool m_parentFont = true;
-    QPointer<QWidget> m_promptFor;
-    PromptUse m_promptUse = NamesControl;
+    QPointer<QWidget> m_buddy;
+    BuddyUse m_buddyUse = NamesControl;
     // Set while the label pins its own font, whose change event is then no news.
     bool m_pinningFont = false;
 };

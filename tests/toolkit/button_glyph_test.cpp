@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/glyph.h"
+#include "toolkit/button_glyph.h"
 
 namespace {
 const QRgb Olive = qRgb(128, 128, 0);
@@ -22,7 +22,7 @@ QImage bitmapOf(const QList<QRgb> &colors)
 }
 } // namespace
 
-class GlyphTest : public QObject
+class ButtonGlyphTest : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QFETCH(QRgb, expected);
         const int count = std::max(numGlyphs, 1);
         const QImage bitmap = bitmapOf(QList<QRgb>{Red, Blue, Green, Red}.mid(0, count));
-        const QImage image = glyphImage(bitmap, numGlyphs, GlyphState(state));
+        const QImage image = toolkit::glyphImage(bitmap, numGlyphs, GlyphState(state));
         QCOMPARE(image.size(), QSize(4, 4));
         QCOMPARE(image.pixel(2, 1), expected);
     }
@@ -57,11 +57,11 @@ private Q_SLOTS:
         QImage bitmap = bitmapOf({Red, Blue});
         bitmap.setPixel(1, 1, Olive); // in the first image
         bitmap.setPixel(6, 2, Olive); // in the second image
-        const QImage normal = glyphImage(bitmap, 2, GlyphState::Normal);
+        const QImage normal = toolkit::glyphImage(bitmap, 2, GlyphState::Normal);
         QCOMPARE(qAlpha(normal.pixel(0, 3)), 0);
         QCOMPARE(qAlpha(normal.pixel(1, 1)), 0);
         QCOMPARE(normal.pixel(2, 2), Red);
-        const QImage disabled = glyphImage(bitmap, 2, GlyphState::Disabled);
+        const QImage disabled = toolkit::glyphImage(bitmap, 2, GlyphState::Disabled);
         QCOMPARE(qAlpha(disabled.pixel(2, 2)), 0);
         QCOMPARE(disabled.pixel(0, 3), Blue); // only the bitmap's own bottom-left colour counts
     }
@@ -77,7 +77,7 @@ private Q_SLOTS:
     {
         QFETCH(QImage, bitmap);
         QFETCH(int, numGlyphs);
-        QVERIFY(glyphImage(bitmap, numGlyphs, GlyphState::Normal).isNull());
+        QVERIFY(toolkit::glyphImage(bitmap, numGlyphs, GlyphState::Normal).isNull());
     }
 
     void embossingDrawsTheOutlineWithAHighlightBelowRight()
@@ -88,7 +88,7 @@ private Q_SLOTS:
             for (int x = 1; x <= 5; ++x)
                 glyph.setPixel(x, y, qRgb(255, 255, 0)); // a light square: only its edge shows
         glyph.setPixel(3, 3, qRgb(0, 0, 0));             // a dark dot shows as drawn
-        const QImage result = embossedGlyph(glyph, QColor(128, 128, 128), Qt::white);
+        const QImage result = toolkit::embossedGlyph(glyph, QColor(128, 128, 128), Qt::white);
         QCOMPARE(result.pixel(1, 1), qRgb(128, 128, 128));
         QCOMPARE(result.pixel(5, 2), qRgb(128, 128, 128));
         QCOMPARE(result.pixel(3, 3), qRgb(128, 128, 128));
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QFETCH(int, spacing);
         QFETCH(QPoint, glyphAt);
         QFETCH(QPoint, captionAt);
-        const GlyphLayout layout = layoutGlyphLeft(face, glyph, caption, margin, spacing);
+        const GlyphLayout layout = toolkit::layoutGlyphLeft(face, glyph, caption, margin, spacing);
         if (!glyph.isEmpty())
             QCOMPARE(layout.glyph, glyphAt);
         if (!caption.isEmpty())
@@ -144,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(GlyphTest)
-#include "glyph_test.moc"
+BRISKLET_TEST_MAIN(ButtonGlyphTest)
+#include "button_glyph_test.moc"

@@ -1,6 +1,6 @@
 #include "tests/support/paint_stage.h"
 #include "tests/support/test_main.h"
-#include "toolkit/label.h"
+#include "toolkit/custom_label.h"
 #include "toolkit/text_drawing.h"
 
 #include <QAccessible>
@@ -67,8 +67,8 @@ QString accessibleText(QObject *object, QAccessible::Text text)
     return accessible ? accessible->text(text) : u"(no interface)"_s;
 }
 
-// A label and an edit side by side in a window, as a prompt stands beside its edit.
-struct PromptHost
+// A label and its buddy edit side by side in a window.
+struct BuddyHost
 {
     QWidget window;
     TCustomLabel *label = new TCustomLabel(&window);
@@ -77,7 +77,7 @@ struct PromptHost
 
 } // namespace
 
-class LabelTest : public QObject
+class CustomLabelTest : public QObject
 {
     Q_OBJECT
 
@@ -171,8 +171,8 @@ private Q_SLOTS:
         QTest::newRow("word-wrapped keeps its width")
             << QStringLiteral("one two three four five six") << true << int(TCustomLabel::taLeftJustify)
             << QRect(20, 10, 65,
-                     int(layoutText(m, QStringLiteral("one two three four five six"), 65,
-                                    TextWordBreak | TextExpandTabs)
+                     int(toolkit::layoutText(m, QStringLiteral("one two three four five six"), 65,
+                                             TextWordBreak | TextExpandTabs)
                              .size()) *
                          h);
         QTest::newRow("word-wrapped grows for a long word")
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(accessibleText(&label, QAccessible::Name), u"optional field"_s);
     }
 
-    void promptGivesItsControlTheShownCaption_data()
+    void buddyTakesTheShownCaption_data()
     {
         QTest::addColumn<int>("use");
         QTest::addColumn<int>("given");
@@ -395,15 +395,15 @@ private Q_SLOTS:
         QTest::newRow("describes") << int(TCustomLabel::DescribesControl) << int(QAccessible::Description)
                                    << int(QAccessible::Name);
     }
-    void promptGivesItsControlTheShownCaption()
+    void buddyTakesTheShownCaption()
     {
         QFETCH(int, use);
         QFETCH(int, given);
         QFETCH(int, untouched);
-        PromptHost host;
+        BuddyHost host;
         host.label->setCaption(u"&Title"_s);
-        host.label->setPromptFor(host.edit, TCustomLabel::PromptUse(use));
-        QCOMPARE(host.label->promptFor(), host.edit);
+        host.label->setBuddy(host.edit, TCustomLabel::BuddyUse(use));
+        QCOMPARE(host.label->buddy(), host.edit);
         QCOMPARE(accessibleText(host.edit, QAccessible::Text(given)), u"Title"_s);
         QCOMPARE(accessibleText(host.edit, QAccessible::Text(untouched)), QString());
         // It follows the caption as it is shown.
@@ -413,34 +413,34 @@ private Q_SLOTS:
         QCOMPARE(accessibleText(host.edit, QAccessible::Text(given)), u"Key&words"_s);
     }
 
-    void controlPromptedBeforeLosesWhatItWasGiven()
+    void formerBuddyLosesWhatItWasGiven()
     {
-        PromptHost host;
+        BuddyHost host;
         auto *other = new QLineEdit(&host.window);
         host.label->setCaption(u"Title"_s);
-        host.label->setPromptFor(host.edit);
-        host.label->setPromptFor(other);
+        host.label->setBuddy(host.edit);
+        host.label->setBuddy(other);
         QCOMPARE(host.edit->accessibleName(), QString());
         QCOMPARE(other->accessibleName(), u"Title"_s);
-        host.label->setPromptFor(other, TCustomLabel::DescribesControl);
+        host.label->setBuddy(other, TCustomLabel::DescribesControl);
         QCOMPARE(other->accessibleName(), QString());
         QCOMPARE(other->accessibleDescription(), u"Title"_s);
     }
 
-    void namingPromptIsItsControlsLabel_data()
+    void namingLabelIsItsBuddysLabel_data()
     {
         QTest::addColumn<int>("use");
         QTest::addColumn<bool>("labelled");
         QTest::newRow("names") << int(TCustomLabel::NamesControl) << true;
         QTest::newRow("describes") << int(TCustomLabel::DescribesControl) << false;
     }
-    void namingPromptIsItsControlsLabel()
+    void namingLabelIsItsBuddysLabel()
     {
         QFETCH(int, use);
         QFETCH(bool, labelled);
-        PromptHost host;
+        BuddyHost host;
         host.label->setCaption(u"Title"_s);
-        host.label->setPromptFor(host.edit, TCustomLabel::PromptUse(use));
+        host.label->setBuddy(host.edit, TCustomLabel::BuddyUse(use));
         QAccessibleInterface *label = QAccessible::queryAccessibleInterface(host.label);
         QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(host.edit);
         QVERIFY(label && edit);
@@ -451,5 +451,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(LabelTest)
-#include "label_test.moc"
+BRISKLET_TEST_MAIN(CustomLabelTest)
+#include "custom_label_test.moc"

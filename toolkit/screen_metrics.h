@@ -12,6 +12,7 @@ struct ScreenMetrics
     std::function<int(const QFont &)> textHeight;
 };
 
+namespace toolkit {
 /// `value * numerator / denominator`, rounded to the nearest whole number (halves away from zero).
 int mulDivRound(int value, int numerator, int denominator);
 
@@ -21,3 +22,4 @@ ScreenMetrics screenMetrics();
 
 /// Pretends to run on another screen, for tests of the scaling rule; nullopt restores the real one.
 void setScreenMetrics(std::optional<ScreenMetrics> metrics);
+} // namespace toolkit

@@ -1,4 +1,4 @@
-#include "dog_ear_button.h"
+#include "win95_button.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -70,7 +70,7 @@ void TWin95Button::paintEvent(QPaintEvent *)
 
 void TWin95Button::drawFaceAndEdges(QPainter &painter) const
 {
-    const QPalette edges = edgePalette(palette());
+    const QPalette edges = toolkit::edgePalette(palette());
     const QBrush &face = edges.button();
     // Qt's classic button leaves the middle of a button too small for both edges unfilled.
     if (width() <= 4 || height() <= 4)
@@ -84,7 +84,7 @@ void TWin95Button::drawFocusRect(QPainter &painter) const
     if (r.width() <= 0 || r.height() <= 0)
         return;
     // Every other pixel, as the classic desktop's focus rectangle.
-    const QBrush dots(resolveColor(clWindowFrame, palette()), Qt::Dense4Pattern);
+    const QBrush dots(toolkit::resolveColor(clWindowFrame, palette()), Qt::Dense4Pattern);
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), dots);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dots);
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), dots);
@@ -99,8 +99,8 @@ void TWin95Button::drawDogEar(QPainter &painter) const
     const int right = width() - corner;
     const int bottom = height() - corner;
     const int leg = bottom - (height() - 8 - m_dogEarSize);
-    const QColor fill = resolveColor(m_dogEarColor, palette());
-    const QColor outline = resolveColor(isDown() ? clBtnFace : clBtnShadow, palette());
+    const QColor fill = toolkit::resolveColor(m_dogEarColor, palette());
+    const QColor outline = toolkit::resolveColor(isDown() ? clBtnFace : clBtnShadow, palette());
 
     drawPixelLine(painter, right - leg, bottom, leg + 1, 1, outline);
     for (int up = 1; up <= leg; ++up) {

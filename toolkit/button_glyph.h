@@ -15,6 +15,7 @@ enum class GlyphState
     Pressed
 };
 
+namespace toolkit {
 /// The image to draw from a glyph bitmap that holds `numGlyphs` (1 to 4) images of equal width side by
 /// side: the first for the normal state, the second (when there are two or more) for the disabled
 /// state, the third (when there are three or more) while pressed; a missing one falls back to the
@@ -25,6 +26,7 @@ QImage glyphImage(const QImage &bitmap, int numGlyphs, GlyphState state);
 /// A disabled look made from a glyph that has no disabled image of its own: the glyph's dark pixels
 /// and its silhouette's edge in `shadow`, with a copy in `highlight` one pixel down and to the right.
 QImage embossedGlyph(const QImage &glyph, QColor shadow, QColor highlight);
+} // namespace toolkit
 
 /// A button's glyph bitmap and the number of images it holds, as both push buttons keep them.
 class ButtonGlyph
@@ -56,6 +58,7 @@ struct GlyphLayout
     QPoint caption;
 };
 
+namespace toolkit {
 /// Places a glyph left of a caption in a face of `face` size (origin top left), either may be empty.
 ///
 /// `margin` is the distance from the face's left edge to the glyph, `spacing` the gap between glyph
@@ -63,3 +66,4 @@ struct GlyphLayout
 /// out equally before, between and after); a spacing of -1 with a given margin centres the caption in
 /// the part of the face right of the glyph. Both are centred vertically. All divisions truncate.
 GlyphLayout layoutGlyphLeft(QSize face, QSize glyph, QSize caption, int margin, int spacing);
+} // namespace toolkit

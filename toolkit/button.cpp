@@ -1,4 +1,4 @@
-#include "push_button.h"
+#include "button.h"
 
 #include <QKeyEvent>
 

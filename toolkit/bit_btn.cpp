@@ -1,4 +1,4 @@
-#include "bitmap_button.h"
+#include "bit_btn.h"
 
 #include "picture.h"
 #include "resources/pictures.h"

@@ -1,11 +1,11 @@
 #include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
-#include "toolkit/bitmap_button.h"
-#include "toolkit/dog_ear_button.h"
+#include "toolkit/bit_btn.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
-#include "toolkit/message_box.h"
-#include "toolkit/scaling.h"
+#include "toolkit/information_box.h"
+#include "toolkit/screen_metrics.h"
+#include "toolkit/win95_button.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -54,7 +54,7 @@ QWidget *keyTarget(TInformationBox *box)
 
 } // namespace
 
-class MessageBoxTest : public QObject
+class InformationBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
             }
             box->okButton()->click();
         });
-        showInformation(Message);
+        toolkit::showInformation(Message);
         QVERIFY(check.ran);
         QCOMPARE(title, QStringLiteral("Information"));
         QCOMPARE(text, Message);
@@ -132,7 +132,7 @@ private Q_SLOTS:
                 box->reject();
         });
         guard.start(5000);
-        showInformation(Message);
+        toolkit::showInformation(Message);
         QVERIFY(close.ran);
         QVERIFY(!guardFired);
     }
@@ -167,7 +167,7 @@ private Q_SLOTS:
             textWhileOpen = edit->text();
             box->okButton()->click();
         });
-        showInformation(Message);
+        toolkit::showInformation(Message);
         QVERIFY(probe.ran);
         // ...but none while it is open...
         QCOMPARE(downsWhileOpen, 0);
@@ -184,7 +184,8 @@ private Q_SLOTS:
         WhenOpen check([&](TInformationBox *box) {
             const QRect screen = box->screen()->geometry();
             auto expected = [&] {
-                return screen.topLeft() + centeredPosition(screen.size(), box->frameGeometry().size());
+                return screen.topLeft() +
+                       toolkit::centeredPosition(screen.size(), box->frameGeometry().size());
             };
             // Once the frame is known the box stands centred by its outer size.
             QTRY_COMPARE(box->frameGeometry().topLeft(), expected());
@@ -198,7 +199,7 @@ private Q_SLOTS:
                 box->reject();
         });
         guard.start(10000);
-        showInformation(Message);
+        toolkit::showInformation(Message);
         QVERIFY(check.ran);
         QVERIFY(centered);
     }
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(MessageBoxTest)
-#include "message_box_test.moc"
+BRISKLET_TEST_MAIN(InformationBoxTest)
+#include "information_box_test.moc"

@@ -1,4 +1,4 @@
-#include "centering.h"
+#include "screen_centering.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -34,11 +34,13 @@ constexpr int FrameWatchLimit = 100;   // checks, about a second
 
 } // namespace
 
+namespace toolkit {
 QPoint centeredPosition(QSize screen, QSize window)
 {
     return {std::max(0, (screen.width() - window.width()) / 2),
             std::max(0, (screen.height() - window.height()) / 2)};
 }
+} // namespace toolkit
 
 ScreenCentering::ScreenCentering(QWidget *parent) : QObject(parent), m_window(parent)
 {
@@ -55,7 +57,7 @@ void ScreenCentering::center()
     m_assumedFrame = knownFrameMargins(m_window);
     const QSize client = m_window->size();
     const QPoint frameTopLeft =
-        area.topLeft() + centeredPosition(area.size(), client.grownBy(m_assumedFrame));
+        area.topLeft() + toolkit::centeredPosition(area.size(), client.grownBy(m_assumedFrame));
     m_window->setGeometry(QRect(frameTopLeft + QPoint(m_assumedFrame.left(), m_assumedFrame.top()), client));
     m_centeredClientPos = m_window->geometry().topLeft();
     m_frameChecks = 0;

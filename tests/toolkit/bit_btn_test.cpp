@@ -1,6 +1,6 @@
 #include "tests/support/test_main.h"
-#include "toolkit/bitmap_button.h"
-#include "toolkit/text_area.h"
+#include "toolkit/bit_btn.h"
+#include "toolkit/memo.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -59,7 +59,7 @@ struct Window
 };
 } // namespace
 
-class BitmapButtonTest : public QObject
+class BitBtnTest : public QObject
 {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(!button.isCancel());
     }
 
-    // What a window description's <property> entries and QObject::setProperty do.
+    // What a .ui file's <property> entries and QObject::setProperty do.
     void propertiesAreReachableByName_data()
     {
         QTest::addColumn<QString>("name");
@@ -333,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(BitmapButtonTest)
-#include "bitmap_button_test.moc"
+BRISKLET_TEST_MAIN(BitBtnTest)
+#include "bit_btn_test.moc"

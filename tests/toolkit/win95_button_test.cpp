@@ -1,6 +1,6 @@
 #include "tests/support/paint_stage.h"
 #include "tests/support/test_main.h"
-#include "toolkit/dog_ear_button.h"
+#include "toolkit/win95_button.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -93,7 +93,7 @@ bool inTriangle(QPoint p, QPoint a, QPoint b, QPoint c, bool *onEdge)
 }
 } // namespace
 
-class DogEarButtonTest : public QObject
+class Win95ButtonTest : public QObject
 {
     Q_OBJECT
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(button.focusPolicy() & Qt::TabFocus);
     }
 
-    // What a window description's <property> entries and QObject::setProperty do.
+    // What a .ui file's <property> entries and QObject::setProperty do.
     void propertiesAreReachableByName_data()
     {
         QTest::addColumn<QString>("name");
@@ -595,5 +595,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(DogEarButtonTest)
-#include "dog_ear_button_test.moc"
+BRISKLET_TEST_MAIN(Win95ButtonTest)
+#include "win95_button_test.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/centering.h"
+#include "toolkit/screen_centering.h"
 
 #include <QDialog>
 
@@ -42,7 +42,9 @@ private:
     ScreenCentering m_centering{this};
 };
 
+namespace toolkit {
 /// Shows the information message with `text` and returns when the user has closed it. While it is
 /// open no other window of the program takes input. A test closes it from a timer: the box is
 /// `QApplication::activeModalWidget()` then.
 void showInformation(const QString &text);
+} // namespace toolkit

@@ -1,4 +1,4 @@
-#include "scaling.h"
+#include "screen_metrics.h"
 
 #include "fonts.h"
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace toolkit {
 namespace {
 std::optional<ScreenMetrics> &metricsOverride()
 {
@@ -37,3 +38,4 @@ void setScreenMetrics(std::optional<ScreenMetrics> metrics)
 {
     metricsOverride() = std::move(metrics);
 }
+} // namespace toolkit

@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/text_area.h"
+#include "toolkit/memo.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ QString repeated(const QString &piece, int times)
 
 } // namespace
 
-class TextAreaTest : public QObject
+class MemoTest : public QObject
 {
     Q_OBJECT
 
@@ -358,5 +358,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(TextAreaTest)
-#include "text_area_test.moc"
+BRISKLET_TEST_MAIN(MemoTest)
+#include "memo_test.moc"

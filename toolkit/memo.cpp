@@ -1,4 +1,4 @@
-#include "text_area.h"
+#include "memo.h"
 
 #include "core/text_rules.h"
 #include "long_block_layout.h"

@@ -1,9 +1,10 @@
-#include "glyph.h"
+#include "button_glyph.h"
 
 #include "colors.h"
 
 #include <algorithm>
 
+namespace toolkit {
 QImage glyphImage(const QImage &bitmap, int numGlyphs, GlyphState state)
 {
     const int count = std::clamp(numGlyphs, 1, 4);
@@ -85,6 +86,7 @@ GlyphLayout layoutGlyphLeft(QSize face, QSize glyph, QSize caption, int margin, 
     layout.caption = QPoint(margin + glyphWidth + spacing, face.height() / 2 - caption.height() / 2);
     return layout;
 }
+} // namespace toolkit
 
 bool ButtonGlyph::setBitmap(const QPixmap &bitmap)
 {
@@ -109,9 +111,10 @@ QImage ButtonGlyph::image(bool enabled, bool pressed, const QPalette &palette) c
         return {};
     const QImage bitmap = m_bitmap.toImage();
     if (enabled)
-        return glyphImage(bitmap, m_count, pressed ? GlyphState::Pressed : GlyphState::Normal);
+        return toolkit::glyphImage(bitmap, m_count, pressed ? GlyphState::Pressed : GlyphState::Normal);
     if (m_count >= 2)
-        return glyphImage(bitmap, m_count, GlyphState::Disabled);
-    return embossedGlyph(glyphImage(bitmap, m_count, GlyphState::Normal), resolveColor(clBtnShadow, palette),
-                         resolveColor(clBtnHighlight, palette));
+        return toolkit::glyphImage(bitmap, m_count, GlyphState::Disabled);
+    return toolkit::embossedGlyph(toolkit::glyphImage(bitmap, m_count, GlyphState::Normal),
+                                  toolkit::resolveColor(clBtnShadow, palette),
+                                  toolkit::resolveColor(clBtnHighlight, palette));
 }

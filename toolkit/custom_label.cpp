@@ -1,4 +1,4 @@
-#include "label.h"
+#include "custom_label.h"
 
 #include "design_properties.h"
 #include "text_drawing.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-// A colour the parent declares or was given by its description, if it has one.
+// A colour the parent declares or was given by its .ui file, if it has one.
 bool readColorProperty(const QWidget *parent, const char *name, TColor &color)
 {
     const QVariant value = parent->property(name);
@@ -138,17 +138,17 @@ void TCustomLabel::setParentFont(bool parentFont)
 
 QString TCustomLabel::shownCaption() const
 {
-    return shownText(drawnCaption(), captionFormat());
+    return toolkit::shownText(drawnCaption(), captionFormat());
 }
 
-void TCustomLabel::setPromptFor(QWidget *control, PromptUse use)
+void TCustomLabel::setBuddy(QWidget *control, BuddyUse use)
 {
-    if (control == m_promptFor && use == m_promptUse)
+    if (control == m_buddy && use == m_buddyUse)
         return;
-    givePrompt(m_promptFor, QString());
-    m_promptFor = control;
-    m_promptUse = use;
-    givePrompt(m_promptFor, shownCaption());
+    giveBuddyCaption(m_buddy, QString());
+    m_buddy = control;
+    m_buddyUse = use;
+    giveBuddyCaption(m_buddy, shownCaption());
 }
 
 void TCustomLabel::shownCaptionChanged()
@@ -159,15 +159,15 @@ void TCustomLabel::shownCaptionChanged()
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    if (m_promptFor)
-        givePrompt(m_promptFor, shownCaption());
+    if (m_buddy)
+        giveBuddyCaption(m_buddy, shownCaption());
 }
 
-void TCustomLabel::givePrompt(QWidget *control, const QString &text) const
+void TCustomLabel::giveBuddyCaption(QWidget *control, const QString &text) const
 {
     if (!control)
         return;
-    if (m_promptUse == NamesControl)
+    if (m_buddyUse == NamesControl)
         control->setAccessibleName(text);
     else
         control->setAccessibleDescription(text);
@@ -193,21 +193,21 @@ unsigned TCustomLabel::captionFormat() const
 
 QString TCustomLabel::drawnCaption() const
 {
-    return cutToTextBuffer(m_caption);
+    return toolkit::cutToTextBuffer(m_caption);
 }
 
 void TCustomLabel::drawBackground(QPainter &painter) const
 {
     if (!m_transparent)
-        painter.fillRect(rect(), resolveColor(color(), palette()));
+        painter.fillRect(rect(), toolkit::resolveColor(color(), palette()));
 }
 
 void TCustomLabel::drawColoredText(QPainter &painter, const QRect &rect, const QString &text, unsigned flags,
                                    TColor color) const
 {
     painter.setFont(font());
-    painter.setPen(resolveColor(color, palette()));
-    drawText(painter, rect, text, flags);
+    painter.setPen(toolkit::resolveColor(color, palette()));
+    toolkit::drawText(painter, rect, text, flags);
 }
 
 void TCustomLabel::paintEvent(QPaintEvent *)
@@ -249,7 +249,7 @@ void TCustomLabel::adjustBounds()
         return;
     const unsigned flags =
         TextExpandTabs | (m_wordWrap ? TextWordBreak : 0u) | (m_showAccelChar ? 0u : TextNoPrefix);
-    const QSize needed = measureText(fontMetrics(), drawnCaption(), width(), flags);
+    const QSize needed = toolkit::measureText(fontMetrics(), drawnCaption(), width(), flags);
     const int newWidth = m_wordWrap ? std::max(width(), needed.width()) : needed.width();
     const QRect old = geometry();
     const int left = m_alignment == taRightJustify ? old.left() + old.width() - newWidth : old.left();

@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/push_button.h"
+#include "toolkit/button.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ template <class Window> struct Stage
 };
 } // namespace
 
-class PushButtonTest : public QObject
+class ButtonTest : public QObject
 {
     Q_OBJECT
 
@@ -101,5 +101,5 @@ private Q_SLOTS:
     }
 };
 
-BRISKLET_TEST_MAIN(PushButtonTest)
-#include "push_button_test.moc"
+BRISKLET_TEST_MAIN(ButtonTest)
+#include "button_test.moc"
