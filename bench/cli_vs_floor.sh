@@ -62,8 +62,10 @@ for ((i = 0; i < rounds; i++)); do
     tag_times+=("$t") floor_times+=("$f")
     ratios+=("$(awk -v a="$t" -v b="$f" 'BEGIN {printf "%.4f", a / b}')")
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-tag_site=$(median "${tag_times[@]}") floor_site=$(median "${floor_times[@]}") ratio_site=$(median "${ratios[@]}")
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
+tag_site=$(printf '%s\n' "${tag_times[@]}" | median)
+floor_site=$(printf '%s\n' "${floor_times[@]}" | median)
+ratio_site=$(printf '%s\n' "${ratios[@]}" | median)
 awk -v p="$pages" -v j="$jobs" -v r="$rounds" -v a="$tag_site" -v b="$floor_site" -v m="$ratio_site" 'BEGIN {
     printf "%d pages with xargs -P %d: %.2f s; a C stand-in: %.2f s; ratio %.3f\n", p, j, a / 1000, b / 1000, a / b
     printf "  median of %d paired ratios %.3f\n", r, m

@@ -29,6 +29,7 @@ done
 
 # The end-to-end tests' X session: Xvfb on a free display with openbox, ended on exit.
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/median.sh"
 start_x_session
 export QT_QPA_PLATFORM=xcb
 if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
@@ -47,8 +48,7 @@ measure() {
     fi
     cat "$e2e_dir/clicks" >>"$out"
     # One line per round, its median, for the per-round ratio.
-    sort -n "$e2e_dir/clicks" | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' \
-        >>"$out.rounds"
+    median <"$e2e_dir/clicks" >>"$out.rounds"
 }
 
 echo "click row: $rounds alternated rounds of $clicks clicks, $brisklet and the floor on Xvfb $DISPLAY with openbox"
@@ -60,9 +60,9 @@ for ((i = 0; i < rounds; i++)); do
     measure floor "floor input" "floor output" "$floor" "$e2e_dir/floor" || exit 1
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-mine=$(median <"$e2e_dir/brisklet")
-theirs=$(median <"$e2e_dir/floor")
-ratio=$(paste -d ' ' "$e2e_dir/brisklet.rounds" "$e2e_dir/floor.rounds" | awk '{ print $1 / $2 }' | median)
+two_places() { awk '{ printf "%.2f", $1 }'; }
+mine=$(median <"$e2e_dir/brisklet" | two_places)
+theirs=$(median <"$e2e_dir/floor" | two_places)
+ratio=$(paste -d ' ' "$e2e_dir/brisklet.rounds" "$e2e_dir/floor.rounds" | awk '{ print $1 / $2 }' | median | two_places)
 echo "click (\"Create Code\" press to output painted): brisklet $mine ms, floor $theirs ms, ratio $ratio" \
     "(median of $((rounds * clicks)) clicks; ratio the median of $rounds per-round ratios)"

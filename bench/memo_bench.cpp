@@ -17,6 +17,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// `piece` again and again, cut off at `length` characters.
+QString repeatedTo(const QString &piece, qsizetype length)
+{
+    QString text;
+    text.reserve(length + piece.size());
+    while (text.size() < length)
+        text += piece;
+    text.truncate(length);
+    return text;
+}
+
 QString unbrokenLine(qsizetype length)
 {
     return QString(length, QLatin1Char('x'));
@@ -25,25 +36,12 @@ QString unbrokenLine(qsizetype length)
 // Lines just too short to count as long blocks, each without a break.
 QString unbrokenLines(qsizetype length)
 {
-    QString line(1999, QLatin1Char('x'));
-    line += QLatin1Char('\n');
-    QString text;
-    text.reserve(length + line.size());
-    while (text.size() < length)
-        text += line;
-    text.truncate(length);
-    return text;
+    return repeatedTo(QString(1999, QLatin1Char('x')) + QLatin1Char('\n'), length);
 }
 
 QString ordinaryWords(qsizetype length)
 {
-    const QString word = u"bread baking "_s;
-    QString text;
-    text.reserve(length + word.size());
-    while (text.size() < length)
-        text += word;
-    text.truncate(length);
-    return text;
+    return repeatedTo(u"bread baking "_s, length);
 }
 
 // Pastes `text` into the empty area and forces what the screen would: layout down to the caret and a
@@ -97,13 +95,7 @@ BENCHMARK_TEMPLATE(BM_PasteIntoOutputArea, ordinaryWords)
 // Ordinary tag lines of some seventy characters, for comparison with one long line.
 QString ordinaryLines(qsizetype length)
 {
-    const QString line = u"<META NAME=\"KEYWORDS\" CONTENT=\"bread, baking, sourdough, rye\">\n"_s;
-    QString text;
-    text.reserve(length + line.size());
-    while (text.size() < length)
-        text += line;
-    text.truncate(length);
-    return text;
+    return repeatedTo(u"<META NAME=\"KEYWORDS\" CONTENT=\"bread, baking, sourdough, rye\">\n"_s, length);
 }
 
 // What the window does once the text is in: a repaint (the caret blinks twice a second) and a

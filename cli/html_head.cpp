@@ -171,13 +171,16 @@ std::string upperName(GumboTag tag)
            name;
 }
 
-// Whether a comment's source text has its closing, rather than running to the end of the page.
-bool isClosedComment(std::string_view text)
+// Whether `node` is a comment whose source text runs to the end of the page, for want of its closing.
+bool isUnclosedComment(const GumboNode *node)
 {
+    if (node->type != GUMBO_NODE_COMMENT)
+        return false;
+    const std::string_view text(node->v.text.original_text.data, node->v.text.original_text.length);
     if (!text.starts_with("<!--"))
-        return text.ends_with('>'); // a bogus comment ends at the first '>'
-    return text == "<!-->" || text == "<!--->" || (text.size() >= 7 && text.ends_with("-->")) ||
-           (text.size() >= 8 && text.ends_with("--!>"));
+        return !text.ends_with('>'); // a bogus comment ends at the first '>'
+    return !(text == "<!-->" || text == "<!--->" || (text.size() >= 7 && text.ends_with("-->")) ||
+             (text.size() >= 8 && text.ends_with("--!>")));
 }
 
 // Elements that have no content and no end tag, of those the parser keeps in a head.
@@ -409,9 +412,7 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         return lineStart ? std::string(page.substr(start, at - start)) : std::string();
     };
 
-    if (last && last->type == GUMBO_NODE_COMMENT &&
-        !isClosedComment(
-            std::string_view(last->v.text.original_text.data, last->v.text.original_text.length)))
+    if (last && isUnclosedComment(last))
         throw std::runtime_error("its head ends inside a comment that is not closed");
     if (lastEnd) {
         insertionPoint_ = *lastEnd;
@@ -427,29 +428,21 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         const GumboElement &html = output->root->v.element;
         if (html.original_tag.length > 0)
             earliest = offsetOf(html.original_tag.data) + html.original_tag.length;
-        const GumboVector &top = output->document->v.document.children;
-        for (unsigned i = 0; i < top.length; ++i) {
-            const auto *node = static_cast<const GumboNode *>(top.data[i]);
-            if (node == output->root)
-                break;
-            if (const auto span = ownSpan(node))
-                earliest = std::max(earliest, span->second);
-            if (node->type == GUMBO_NODE_COMMENT &&
-                !isClosedComment(
-                    std::string_view(node->v.text.original_text.data, node->v.text.original_text.length)))
-                throw std::runtime_error("a comment before its head is not closed");
-        }
-        for (unsigned i = 0; i < html.children.length; ++i) {
-            const auto *node = static_cast<const GumboNode *>(html.children.data[i]);
-            if (node == head)
-                break;
-            if (const auto span = ownSpan(node))
-                earliest = std::max(earliest, span->second);
-            if (node->type == GUMBO_NODE_COMMENT &&
-                !isClosedComment(
-                    std::string_view(node->v.text.original_text.data, node->v.text.original_text.length)))
-                throw std::runtime_error("a comment before its head is not closed");
-        }
+        // Moves `earliest` past each of `nodes` that comes before `stop`; an unclosed comment among
+        // them leaves no safe place at all.
+        const auto coverNodesBefore = [&](const GumboVector &nodes, const GumboNode *stop) {
+            for (unsigned i = 0; i < nodes.length; ++i) {
+                const auto *node = static_cast<const GumboNode *>(nodes.data[i]);
+                if (node == stop)
+                    break;
+                if (const auto span = ownSpan(node))
+                    earliest = std::max(earliest, span->second);
+                if (isUnclosedComment(node))
+                    throw std::runtime_error("a comment before its head is not closed");
+            }
+        };
+        coverNodesBefore(output->document->v.document.children, output->root);
+        coverNodesBefore(html.children, head);
         if (insertionPoint_ < earliest || insertionPoint_ > page.size())
             throw std::runtime_error("the parser gives no safe place for the head's elements");
     }

@@ -16,15 +16,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/select.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "x_timing.h"
 
 /* A click's drawing comes in a burst: the output window loses the focus, takes the new lines, is
  * raised and focused again. The burst is over after this long without drawing; the caret's first
@@ -38,48 +36,6 @@ static Display *d;
 static int damageEvent;
 static Atom netWmName;
 
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
-
-static int ignoreXError(Display *display, XErrorEvent *e)
-{
-    (void)display;
-    (void)e;
-    return 0;
-}
-
-static int textIs(XTextProperty *p, const char *title)
-{
-    char **list = NULL;
-    int n = 0;
-    int hit = 0;
-    if (Xutf8TextPropertyToTextList(d, p, &list, &n) >= Success && n > 0)
-        hit = strcmp(list[0], title) == 0;
-    if (list)
-        XFreeStringList(list);
-    return hit;
-}
-
-/* Toolkits set both the ICCCM name and the UTF-8 EWMH name; either one naming the window is enough. */
-static int named(Window w, const char *title)
-{
-    XTextProperty p;
-    int hit = 0;
-    if (XGetWMName(d, w, &p) && p.value) {
-        hit = textIs(&p, title);
-        XFree(p.value);
-    }
-    if (!hit && XGetTextProperty(d, w, &p, netWmName) && p.value) {
-        hit = textIs(&p, title);
-        XFree(p.value);
-    }
-    return hit;
-}
-
 /* The viewable window named TITLE: a child of the root or, under a window manager, of its frame. */
 static Window findViewable(Window parent, const char *title, int depth)
 {
@@ -92,7 +48,7 @@ static Window findViewable(Window parent, const char *title, int depth)
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
             continue;
-        if (named(children[i], title))
+        if (named(d, children[i], netWmName, title))
             found = children[i];
         else if (depth > 0)
             found = findViewable(children[i], title, depth - 1);
@@ -147,19 +103,6 @@ static void click(void)
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
-}
-
-static void endProgram(pid_t pid)
-{
-    int status;
-    kill(pid, SIGTERM);
-    for (int waited = 0; waited < 2000; waited += 10) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
 }
 
 static void usage(void)

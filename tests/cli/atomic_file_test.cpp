@@ -2,10 +2,10 @@
 // leave the old page exactly as it was.
 
 #include "cli/atomic_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+#include <functional>
 #include <string>
 
 namespace {
@@ -23,74 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using brisklet::AtomicFile;
 using brisklet::FileError;
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A scratch folder, optionally a small tmpfs of its own so that the disk can fill up or turn
-// read-only under the code.
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brisklet-atomic-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        path_ = pattern;
-    }
-    ~Scratch()
-    {
-        if (mounted_)
-            ::umount2(path_.c_str(), MNT_DETACH);
-        fs::remove_all(path_);
-    }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-
-    // Mounts a tmpfs of `size` here; false (with the reason in `why`) when this process may not.
-    bool mountTmpfs(const char *size, std::string &why)
-    {
-        const std::string options = std::string("size=") + size + ",mode=0755";
-        if (::mount("brisklet-test", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            why = std::string("cannot mount a tmpfs (needs root or CAP_SYS_ADMIN): ") + std::strerror(errno);
-            return false;
-        }
-        mounted_ = true;
-        return true;
-    }
-
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-    const fs::path &path() const { return path_; }
-
-    // Names in the folder other than `keep`: a temporary copy that was left behind shows here.
-    std::vector<std::string> strays(const std::vector<std::string> &keep) const
-    {
-        std::vector<std::string> out;
-        for (const auto &entry : fs::directory_iterator(path_)) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(keep.begin(), keep.end(), name) == keep.end())
-                out.push_back(name);
-        }
-        return out;
-    }
-
-private:
-    fs::path path_;
-    bool mounted_ = false;
-};
 
 std::string messageOf(const std::function<void()> &action)
 {

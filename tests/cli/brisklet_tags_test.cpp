@@ -2,21 +2,16 @@
 // standard error and the exit code out.
 
 #include "brisklet_version.h"
+#include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,110 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result
+// Runs the program in `dir` (so that file names in its messages stay short) with `input` on standard
+// input. Standard output goes to a file that the result holds unless `streams` sends it elsewhere.
+ProgramResult run(const fs::path &dir, const std::vector<std::string> &args, const std::string &input,
+                  ProgramStreams streams = {})
 {
-    std::string out;
-    std::string err;
-    int code = -1;
-};
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A scratch folder that the program runs in, so that file names in its messages stay short.
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brisklet-tags-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        path_ = pattern;
-    }
-    ~Scratch() { fs::remove_all(path_); }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Where the program's standard input and output go, when not to the files that run() makes.
-struct Streams
-{
-    int in = -1;           // a descriptor for standard input
-    int out = -1;          // a descriptor for standard output
-    std::string outPath{}; // a file for standard output
-    bool boundMemory = false;
-};
-
-// Memory the program may use when a test bounds it: far more than it needs, far less than an
-// unbounded read of an endless input would take before the test gave up.
-constexpr rlim_t MemoryBound = 256 << 20;
-
-// Runs the program in `dir` with `input` on standard input. Standard output goes to a file that the
-// result holds unless `streams` sends it elsewhere.
-Result run(const fs::path &dir, const std::vector<std::string> &args, const std::string &input,
-           const Streams &streams = {})
-{
-    const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
+    const fs::path in = dir / ".stdin";
     writeFile(in, input);
-    const bool outToFile = streams.out < 0;
-    const std::string target = streams.outPath.empty() ? out.string() : streams.outPath;
-
-    std::vector<char *> argv;
-    std::string program = BRISKLET_TAGS_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string &arg : copies)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int inFd = streams.in >= 0 ? streams.in : open(in.c_str(), O_RDONLY);
-        const int outFd = outToFile ? open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : streams.out;
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
-            dup2(errFd, 2) < 0 || chdir(dir.c_str()) != 0)
-            _exit(127);
-        if (streams.boundMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-            // The sanitizer reserves far more address space than any bound; it watches the memory
-            // in use itself.
-            std::string options = "hard_rss_limit_mb=" + std::to_string(MemoryBound >> 20);
-            if (const char *given = getenv("ASAN_OPTIONS"))
-                options = std::string(given) + ":" + options;
-            setenv("ASAN_OPTIONS", options.c_str(), 1);
-#else
-            const rlimit bound{MemoryBound, MemoryBound};
-            if (setrlimit(RLIMIT_AS, &bound) != 0)
-                _exit(127);
-#endif
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        throw std::runtime_error("cannot run brisklet-tags");
-
-    Result result;
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (outToFile && streams.outPath.empty())
-        result.out = readFile(out);
-    result.err = readFile(err);
+    streams.inPath = in.string();
+    ProgramResult result = runProgram(dir, BRISKLET_TAGS_PATH, args, streams);
+    fs::remove(in);
     return result;
 }
 
@@ -627,7 +528,7 @@ TEST_P(BriskletTagsTest, GivesExpectedOutputErrorAndExitCode)
     Scratch scratch;
     for (const auto &[name, contents] : row.files)
         writeFile(scratch.path() / name, contents);
-    const Result result = run(scratch.path(), row.args, row.input);
+    const ProgramResult result = run(scratch.path(), row.args, row.input);
     EXPECT_EQ(result.out, row.out);
     EXPECT_EQ(result.err, row.err);
     EXPECT_EQ(result.code, row.code);
@@ -657,7 +558,7 @@ const std::vector<std::string> Options{
 TEST(BriskletTags, HelpListsEveryOption)
 {
     Scratch scratch;
-    const Result result = run(scratch.path(), {"--help"}, "");
+    const ProgramResult result = run(scratch.path(), {"--help"}, "");
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage: brisklet-tags [OPTION]...\n")) << result.out;
@@ -672,8 +573,8 @@ TEST(BriskletTags, HelpListsEveryOption)
 TEST(BriskletTags, ShortHelpIsTheHelp)
 {
     Scratch scratch;
-    const Result help = run(scratch.path(), {"--help"}, "");
-    const Result shortHelp = run(scratch.path(), {"-h", "--bogus"}, "");
+    const ProgramResult help = run(scratch.path(), {"--help"}, "");
+    const ProgramResult shortHelp = run(scratch.path(), {"-h", "--bogus"}, "");
     EXPECT_EQ(shortHelp.code, 0);
     EXPECT_EQ(shortHelp.err, "");
     EXPECT_EQ(shortHelp.out, help.out);
@@ -682,7 +583,7 @@ TEST(BriskletTags, ShortHelpIsTheHelp)
 TEST(BriskletTags, HelpListsEveryShortOption)
 {
     Scratch scratch;
-    const Result result = run(scratch.path(), {"--help"}, "");
+    const ProgramResult result = run(scratch.path(), {"--help"}, "");
     for (const std::string pair :
          {"-t, --title ", "-d, --description ", "-k, --keywords ", "-r, --revisit-after ", "-c, --copyright ",
           "-h, --help ", "-V, --version "})
@@ -705,7 +606,7 @@ TEST(BriskletTags, ManPageDescribesEveryOption)
 TEST(BriskletTags, OutputThatCannotBeWrittenIsAnError)
 {
     Scratch scratch;
-    const Result result = run(scratch.path(), {"--title", "T"}, "", {.outPath = "/dev/full"});
+    const ProgramResult result = run(scratch.path(), {"--title", "T"}, "", {.outPath = "/dev/full"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, error("cannot write the output: No space left on device"));
 }
@@ -717,7 +618,7 @@ TEST(BriskletTags, ClosedPipeIsAWriteError)
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]);
-    const Result result = run(scratch.path(), {"--title", "T"}, "", {.out = fds[1]});
+    const ProgramResult result = run(scratch.path(), {"--title", "T"}, "", {.out = fds[1]});
     close(fds[1]);
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, error("cannot write the output: Broken pipe"));
@@ -727,7 +628,8 @@ TEST(BriskletTags, ClosedPipeIsAWriteError)
 TEST(BriskletTags, EndlessDeviceOfNulsFinishes)
 {
     Scratch scratch;
-    const Result result = run(scratch.path(), {"--title-file", "/dev/zero"}, "", {.boundMemory = true});
+    const ProgramResult result =
+        run(scratch.path(), {"--title-file", "/dev/zero"}, "", {.boundMemory = true});
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.code, 0);
 }
@@ -735,7 +637,7 @@ TEST(BriskletTags, EndlessDeviceOfNulsFinishes)
 TEST(BriskletTags, EndlessDeviceOfRandomBytesFinishesWithItsFirstBadByte)
 {
     Scratch scratch;
-    const Result result =
+    const ProgramResult result =
         run(scratch.path(), {"--copyright-file", "/dev/urandom"}, "", {.boundMemory = true});
     EXPECT_TRUE(
         result.err.starts_with("brisklet-tags: --copyright-file: \"/dev/urandom\" is not valid UTF-8 (byte "))
@@ -761,8 +663,8 @@ TEST(BriskletTags, EndlessPipeFinishes)
     }
     ASSERT_GT(writer, 0);
     close(fds[1]);
-    const Result result = run(scratch.path(), {"--description-file", "-", "--input-limits"}, "",
-                              {.in = fds[0], .boundMemory = true});
+    const ProgramResult result = run(scratch.path(), {"--description-file", "-", "--input-limits"}, "",
+                                     {.in = fds[0], .boundMemory = true});
     close(fds[0]);
     int status = 0;
     waitpid(writer, &status, 0);

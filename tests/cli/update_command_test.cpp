@@ -1,134 +1,28 @@
 // brisklet-tags --update and --dry-run as a real process over a folder of pages: what it writes, what
 // it reports, what a browser's parser then reads, and what survives faults and signals.
 
+#include "tests/support/program_run.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result
+// Runs brisklet-tags in `dir`.
+ProgramResult run(const fs::path &dir, const std::vector<std::string> &args)
 {
-    std::string out;
-    std::string err;
-    int code = -1;
-};
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brisklet-update-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        path_ = pattern;
-    }
-    ~Scratch()
-    {
-        if (mounted_)
-            ::umount2(path_.c_str(), MNT_DETACH);
-        fs::remove_all(path_);
-    }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-
-    bool mountTmpfs(const char *size, std::string &why)
-    {
-        const std::string options = std::string("size=") + size + ",mode=0755";
-        if (::mount("brisklet-test", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            why = std::string("cannot mount a tmpfs (needs root or CAP_SYS_ADMIN): ") + std::strerror(errno);
-            return false;
-        }
-        mounted_ = true;
-        return true;
-    }
-
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-    bool mounted_ = false;
-};
-
-// Starts `program` with `args` in `dir`, standard output and error to files there.
-pid_t start(const fs::path &dir, const std::string &program, const std::vector<std::string> &args)
-{
-    std::vector<std::string> copies{program};
-    copies.insert(copies.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &arg : copies)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int inFd = open("/dev/null", O_RDONLY);
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
-            dup2(errFd, 2) < 0 || chdir(dir.c_str()) != 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        throw std::runtime_error("cannot start " + program);
-    return pid;
-}
-
-Result finish(const fs::path &dir, pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        throw std::runtime_error("cannot wait for the program");
-    Result result;
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(dir / ".stdout");
-    result.err = readFile(dir / ".stderr");
-    fs::remove(dir / ".stdout");
-    fs::remove(dir / ".stderr");
-    return result;
-}
-
-Result run(const fs::path &dir, const std::vector<std::string> &args)
-{
-    return finish(dir, start(dir, BRISKLET_TAGS_PATH, args));
-}
-
-Result runProgram(const fs::path &dir, const std::string &program, const std::vector<std::string> &args)
-{
-    return finish(dir, start(dir, program, args));
+    return runProgram(dir, BRISKLET_TAGS_PATH, args);
 }
 
 // Pages as sites have them; each gets the same update in the tests below.
@@ -185,7 +79,7 @@ ino_t inodeOf(const fs::path &path)
 TEST(UpdateCommand, HelpListsUpdateAndDryRun)
 {
     Scratch scratch;
-    const Result result = run(scratch.path(), {"--help"});
+    const ProgramResult result = run(scratch.path(), {"--help"});
     EXPECT_NE(result.out.find("\n      --update "), std::string::npos);
     EXPECT_NE(result.out.find("\n      --dry-run "), std::string::npos);
 }
@@ -201,7 +95,7 @@ TEST(UpdateCommand, UpdatesEveryPageAndASecondRunChangesNoByte)
 {
     Scratch scratch;
     const std::vector<std::string> pages = writeSamples(scratch.path());
-    const Result first = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
+    const ProgramResult first = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
     EXPECT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.out, "");
@@ -221,7 +115,7 @@ TEST(UpdateCommand, UpdatesEveryPageAndASecondRunChangesNoByte)
         once.push_back(readFile(scratch.path() / page));
         inodes.push_back(inodeOf(scratch.path() / page));
     }
-    const Result second = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
+    const ProgramResult second = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
     EXPECT_EQ(second.code, 0) << second.err;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         EXPECT_EQ(readFile(scratch.path() / pages[i]), once[i]) << pages[i];
@@ -255,7 +149,7 @@ for name in sys.argv[1:]:
     rights = [m.get('content') for m in head.iter(ns + 'meta') if (m.get('name') or '').lower() == 'copyright']
     print(name, titles, rights)
 )";
-    const Result parsed = runProgram(scratch.path(), python, withPages({"-c", script}, pages));
+    const ProgramResult parsed = runProgram(scratch.path(), python, withPages({"-c", script}, pages));
     ASSERT_EQ(parsed.code, 0) << parsed.err;
     for (const std::string &page : pages)
         EXPECT_NE(parsed.out.find(page + " ['Café & Bar'] ['© 2026 Me']\n"), std::string::npos) << parsed.out;
@@ -267,7 +161,7 @@ TEST(UpdateCommand, APageThatFailsIsNamedAndLeftAsItWasAndTheOthersAreDone)
     writeFile(scratch.path() / "a.html", "<head><title>A</title></head>\n");
     writeFile(scratch.path() / "bad.html", "<head><title>Caf\xE9</title></head>\n");
     writeFile(scratch.path() / "b.html", "<head><title>B</title></head>\n");
-    const Result result =
+    const ProgramResult result =
         run(scratch.path(), {"--title", "New", "--update", "a.html", "missing.html", "bad.html", "b.html"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err,
@@ -282,7 +176,7 @@ TEST(UpdateCommand, WarnsAboutASecondElementWithPageAndLine)
 {
     Scratch scratch;
     writeFile(scratch.path() / "p.html", "<head>\n<title>A</title>\n<title>B</title>\n</head>\n");
-    const Result result = run(scratch.path(), {"--title", "New", "--update", "p.html"});
+    const ProgramResult result = run(scratch.path(), {"--title", "New", "--update", "p.html"});
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.err,
               "brisklet-tags: \"p.html\" line 3: warning: another TITLE element, left as it is; the "
@@ -295,7 +189,7 @@ TEST(UpdateCommand, DryRunWritesNothingAndItsDiffIsTheUpdate)
 {
     Scratch scratch;
     const std::vector<std::string> pages = writeSamples(scratch.path());
-    const Result dry =
+    const ProgramResult dry =
         run(scratch.path(), withPages(withPages({"--dry-run", "--update"}, UpdateArgs), pages));
     EXPECT_EQ(dry.code, 0) << dry.err;
     for (const auto &[name, bytes] : samplePages())
@@ -304,7 +198,8 @@ TEST(UpdateCommand, DryRunWritesNothingAndItsDiffIsTheUpdate)
         << dry.out;
     writeFile(scratch.path() / "changes.diff", dry.out);
 
-    const Result patched = runProgram(scratch.path(), "/usr/bin/patch", {"-s", "-p0", "-i", "changes.diff"});
+    const ProgramResult patched =
+        runProgram(scratch.path(), "/usr/bin/patch", {"-s", "-p0", "-i", "changes.diff"});
     ASSERT_EQ(patched.code, 0) << patched.out << patched.err;
     std::vector<std::string> viaPatch;
     for (const std::string &page : pages)
@@ -324,7 +219,7 @@ TEST(UpdateCommand, UpdateOptionsAloneAreErrors)
               "brisklet-tags: --dry-run: goes with --update (see --help)\n");
     EXPECT_EQ(run(scratch.path(), {"--title", "x", "--update"}).err,
               "brisklet-tags: --update: no page given\n");
-    const Result noField = run(scratch.path(), {"--update", "p.html"});
+    const ProgramResult noField = run(scratch.path(), {"--update", "p.html"});
     EXPECT_EQ(noField.code, 2);
     EXPECT_EQ(noField.err,
               "brisklet-tags: --update: no field given, so there is nothing to write (see --help)\n");
@@ -340,7 +235,7 @@ TEST(UpdateCommand, AFullDiskLeavesThePageAsItWas)
     const std::string page = "<head><title>Old</title></head>\n" + std::string(20 * 1024, 'x');
     writeFile(scratch.path() / "p.html", page);
     writeFile(scratch.path() / "filler", std::string(36 * 1024, 'f'));
-    const Result result = run(scratch.path(), {"--title", "New", "--update", "p.html"});
+    const ProgramResult result = run(scratch.path(), {"--title", "New", "--update", "p.html"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "brisklet-tags: \"p.html\": cannot write the new copy: No space left on device\n");
     EXPECT_EQ(readFile(scratch.path() / "p.html"), page);
@@ -363,13 +258,13 @@ TEST(UpdateCommand, ASignalInTheMiddleLeavesEachPageOldOrNew)
         writeFile(scratch.path() / name, old);
         args.push_back(name);
     }
-    const pid_t pid = start(scratch.path(), BRISKLET_TAGS_PATH, args);
+    const pid_t pid = startProgram(scratch.path(), BRISKLET_TAGS_PATH, args);
     // Wait for the first page to turn, then stop the run.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (readFile(scratch.path() / "p0.html") == old && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ::kill(pid, SIGTERM);
-    const Result result = finish(scratch.path(), pid);
+    const ProgramResult result = finishProgram(scratch.path(), pid);
 
     int turned = 0;
     for (const auto &entry : fs::directory_iterator(scratch.path())) {

@@ -6,12 +6,7 @@ set -euo pipefail
 brisklet=${1:?usage: $0 path/to/brisklet}
 source "$(dirname "$0")/x_session.sh"
 
-start_x_session
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-
-start_program "$brisklet"
-
-input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+start_session_with_program "$brisklet"
 
 # Places in the input window's client area (it is never scaled).
 type_into() { # x y text

@@ -7,10 +7,7 @@ set -euo pipefail
 brisklet=${1:?usage: $0 path/to/brisklet}
 source "$(dirname "$0")/x_session.sh"
 
-start_x_session
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-
-start_program "$brisklet"
+start_session_with_program "$brisklet"
 
 viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
@@ -26,7 +23,6 @@ minimize() { # window name
 }
 export -f viewable hidden active shown_normal_and_active
 
-input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
 click_at "$input" 316 333 # "Create Code"
 output=$(window_named "Brisklet") || fail "the output window did not appear"
 wait_for 10 shown_normal_and_active "$output" || fail "the output window did not open normal and active"

@@ -8,13 +8,8 @@ brisklet=${1:?usage: $0 path/to/brisklet screenshot-folder}
 shots=${2:?usage: $0 path/to/brisklet screenshot-folder}
 source "$(dirname "$0")/x_session.sh"
 
-start_x_session
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$shots"
-
-start_program "$brisklet"
-
-input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+start_session_with_program "$brisklet"
 
 # The place of window $1 on the screen, as "x y".
 place_of() {

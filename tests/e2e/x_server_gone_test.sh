@@ -9,12 +9,9 @@ brisklet=${1:?usage: $0 path/to/brisklet}
 source "$(dirname "$0")/x_session.sh"
 
 ulimit -c 0 # an abort would still show in the status, without a core file left behind
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 for moment in "as the window shows" "after the output window was shown"; do
-    start_x_session
-    start_program "$brisklet"
-    input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+    start_session_with_program "$brisklet"
     if [[ $moment == after* ]]; then
         click_at "$input" 316 333 # "Create Code"
         window_named "Brisklet" >/dev/null || fail "the output window did not appear"

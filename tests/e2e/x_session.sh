@@ -92,6 +92,15 @@ window_named() {
     xdotool search --onlyvisible --name "^$1\$" | head -n1
 }
 
+# How most tests begin: an X session, a UTF-8 locale, and the program under test ($1) started with
+# its input window shown, whose id goes into $input.
+start_session_with_program() {
+    start_x_session
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    start_program "$1"
+    input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
+}
+
 # Clicks with the left button at client coordinates ($2, $3) of window $1. The pointer goes to the
 # screen's corner first, where no window of the program is: a pointer already on the spot would make
 # the synced move wait for a motion that never comes.
