@@ -4,8 +4,6 @@
 #include "text_rules.h"
 #include "utf8.h"
 
-#include <utf8proc.h>
-
 #include <array>
 #include <optional>
 #include <string_view>
@@ -131,7 +129,7 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
 
     // The clusters are those of the text a reader sees, so a reference joins its neighbours as the
     // character it stands for does.
-    utf8proc_int32_t state = 0;
+    std::int32_t state = 0;
     char32_t previous = 0;
     const auto startsCluster = [&](char32_t first, char32_t second) {
         // Between two ASCII characters a cluster always ends (the line breaks are gone by now), and
@@ -141,12 +139,10 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
             previous = first;
             return true;
         }
-        const bool starts =
-            pieces.empty() ||
-            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(first), &state);
+        const bool starts = pieces.empty() || isGraphemeBreak(previous, first, state);
         previous = first;
         if (second != 0) {
-            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(second), &state);
+            isGraphemeBreak(previous, second, state);
             previous = second;
         }
         return starts;

@@ -7,6 +7,18 @@
 namespace brisklet {
 namespace {
 
+// utf8proc gives unassigned code points no break class, but Unicode counts the reserved ones in the
+// pictographic blocks as Extended_Pictographic, so that a joiner before a future emoji keeps the
+// sequence whole. They are segmented as an assigned pictograph would be.
+char32_t segmentedAs(char32_t cp)
+{
+    constexpr char32_t Pictograph = 0x1F000;
+    const bool pictographicBlock = (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x1FC00 && cp <= 0x1FFFD);
+    if (pictographicBlock && utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CN)
+        return Pictograph;
+    return cp;
+}
+
 // The one walk behind foldLineBreaks and pageText.
 std::string rewrite(std::string_view utf8, bool dropForbidden)
 {
@@ -41,17 +53,22 @@ std::string pageText(std::string_view utf8)
     return rewrite(utf8, true);
 }
 
+bool isGraphemeBreak(char32_t previous, char32_t next, std::int32_t &state)
+{
+    return utf8proc_grapheme_break_stateful(utf8proc_int32_t(segmentedAs(previous)),
+                                            utf8proc_int32_t(segmentedAs(next)), &state);
+}
+
 std::string_view leftGraphemes(std::string_view utf8, std::size_t count)
 {
     std::string_view rest = utf8;
     std::size_t clusterEnd = 0; // bytes up to the last boundary seen
-    utf8proc_int32_t state = 0;
+    std::int32_t state = 0;
     char32_t previous = 0;
     for (std::size_t taken = 0; !rest.empty(); ++taken) {
         const std::size_t at = utf8.size() - rest.size();
         const char32_t cp = takeCodePoint(rest);
-        if (taken == 0 ||
-            utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(cp), &state))
+        if (taken == 0 || isGraphemeBreak(previous, cp, state))
             clusterEnd = at;
         if (taken == count)
             return utf8.substr(0, clusterEnd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ std::string foldLineBreaks(std::string_view utf8);
 /// What a page keeps of a typed text: each line break (CR LF taken together) as one blank, the
 /// forbidden characters dropped, and each ill-formed UTF-8 sequence as one U+FFFD.
 std::string pageText(std::string_view utf8);
+
+/// Whether an extended grapheme cluster boundary lies between `previous` and `next`, by Unicode's text
+/// segmentation rules. `state` carries what the rules remember along one text: start it at 0.
+bool isGraphemeBreak(char32_t previous, char32_t next, std::int32_t &state);
 
 /// The longest start of `utf8` that holds at most `count` characters (code points) and ends where an
 /// extended grapheme cluster ends, by Unicode's text segmentation: how the input window's edits cut a
