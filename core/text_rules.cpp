@@ -7,15 +7,20 @@
 namespace brisklet {
 namespace {
 
-// utf8proc gives unassigned code points no break class, but Unicode counts the reserved ones in the
-// pictographic blocks as Extended_Pictographic, so that a joiner before a future emoji keeps the
-// sequence whole. They are segmented as an assigned pictograph would be.
+// utf8proc gives every unassigned code point the break class of a letter, but Unicode classes some
+// reserved ones by where they lie: those in the pictographic blocks as Extended_Pictographic, so that
+// a joiner before a future emoji keeps the sequence whole, and the reserved default-ignorables as
+// controls. Each is segmented as an assigned character of its class would be.
 char32_t segmentedAs(char32_t cp)
 {
+    if (cp < 0x2065 || utf8proc_category(utf8proc_int32_t(cp)) != UTF8PROC_CATEGORY_CN)
+        return cp;
     constexpr char32_t Pictograph = 0x1F000;
-    const bool pictographicBlock = (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x1FC00 && cp <= 0x1FFFD);
-    if (pictographicBlock && utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CN)
+    constexpr char32_t Control = 0x0001;
+    if ((cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x1FC00 && cp <= 0x1FFFD))
         return Pictograph;
+    if (cp == 0x2065 || (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0xE0000 && cp <= 0xE0FFF))
+        return Control;
     return cp;
 }
 
