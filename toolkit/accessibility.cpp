@@ -373,6 +373,7 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
 
 } // namespace
 
+namespace toolkit {
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(accessibleInterface);
@@ -382,3 +383,4 @@ void setAccessibleDialog(QWidget *window)
 {
     window->setProperty(DialogProperty, true);
 }
+} // namespace toolkit
