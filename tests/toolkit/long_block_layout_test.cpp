@@ -38,14 +38,52 @@ QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
     return starts;
 }
 
+QList<QPointF> firstBlockLines(QPlainTextEdit &edit)
+{
+    return lineStarts(edit, edit.document()->firstBlock());
+}
+
 QRectF blockRect(QPlainTextEdit &edit)
 {
     return edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock());
 }
 
+// Qt's own plain text edit beside the same edit with the long-block layout, in one window.
+struct SideBySide
+{
+    QWidget window;
+    LongBlockEdit memo{&window};
+    QPlainTextEdit qt{&window};
+
+    SideBySide()
+    {
+        window.resize(800, 300);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QList<QPlainTextEdit *> edits() { return {&memo, &qt}; }
+
+    // The text area's wrapping and face.
+    void wrapAsTheTextArea()
+    {
+        for (QPlainTextEdit *edit : edits()) {
+            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        }
+    }
+
+    // Both the same size, side by side.
+    void place()
+    {
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+    }
+};
+
 qreal firstLineWidth(QPlainTextEdit &edit)
 {
-    lineStarts(edit, edit.document()->firstBlock());
+    firstBlockLines(edit);
     return edit.document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
 }
 
@@ -86,37 +124,27 @@ private Q_SLOTS:
     {
         // Qt's own plain text edit, wrapping as the text area always has.
         QFETCH(QString, text);
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
-            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.wrapAsTheTextArea();
+        for (QPlainTextEdit *edit : sides.edits())
             edit->setPlainText(text);
-        }
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         QVERIFY(memo.document()->firstBlock().layout()->lineCount() > 10);
 
         // An edit inside the block, then a new width.
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+        for (QPlainTextEdit *edit : sides.edits()) {
             QTextCursor cursor(edit->document());
             cursor.setPosition(1234);
             cursor.insertText(u"a few new words "_s);
         }
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         memo.resize(201, 185);
         qt.resize(201, 185);
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
         QCOMPARE(blockRect(memo), blockRect(qt));
         QCOMPARE(memo.document()->documentLayout()->documentSize().height(),
@@ -125,14 +153,9 @@ private Q_SLOTS:
 
     void blockBoundsFollowEveryChangeAsQtsDo()
     {
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString words = repeated(u"bread and butter, "_s, 300);
@@ -199,18 +222,13 @@ private Q_SLOTS:
         QFETCH(QString, after);
         QApplication::setCursorFlashTime(0);
         const QString text = repeated(u"bread and butter, "_s, 1000) + after;
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QList<QImage> images;
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+        for (QPlainTextEdit *edit : sides.edits()) {
             edit->setPlainText(text);
             QTextCursor cursor(edit->document());
             cursor.setPosition(anchor);
@@ -241,25 +259,17 @@ private Q_SLOTS:
         // Kerning pairs everywhere, which only shaping takes in.
         const QString words = repeated(u"AVAVA To Ty, WAVE. "_s, kept);
         const QString overlong = words + repeated(u"AVAVA To Ty, WAVE. "_s, 3000);
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt})
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
-        memo.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        qt.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.wrapAsTheTextArea();
+        sides.place();
         memo.setPlainText(overlong);
         qt.setPlainText(words);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Unshaped, the overlong line sets its letters at their own advances, wider than Qt does.
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()).value(1), QPointF(38, 15));
-        QCOMPARE(lineStarts(qt, qt.document()->firstBlock()).value(1), QPointF(38, 15));
+        QCOMPARE(firstBlockLines(memo).value(1), QPointF(38, 15));
+        QCOMPARE(firstBlockLines(qt).value(1), QPointF(38, 15));
         QVERIFY(firstLineWidth(memo) > firstLineWidth(qt) + 5);
 
         QTextCursor cursor(memo.document());
@@ -267,8 +277,7 @@ private Q_SLOTS:
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         QCOMPARE(memo.toPlainText(), words);
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
     }
 
     void overlongLineInAScriptThatNeedsShapingIsShapedAsQtShapesIt_data()
@@ -288,23 +297,15 @@ private Q_SLOTS:
         QString line;
         while (line.size() < 60000)
             line += words;
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
-            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.wrapAsTheTextArea();
+        for (QPlainTextEdit *edit : sides.edits())
             edit->setPlainText(line);
-        }
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         // Joined letters and placed marks: the glyphs and where each sits.
         QCOMPARE(memo.document()->firstBlock().layout()->lineAt(0).glyphRuns(),
                  qt.document()->firstBlock().layout()->lineAt(0).glyphRuns());
