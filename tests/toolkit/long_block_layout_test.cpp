@@ -87,13 +87,6 @@ qreal firstLineWidth(QPlainTextEdit &edit)
     return edit.document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
 }
 
-QString repeated(const QString &piece, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 } // namespace
 
 class LongBlockLayoutTest : public QObject
@@ -107,18 +100,19 @@ private Q_SLOTS:
     void longBlocksWrapAsQtWrapsThem_data()
     {
         QTest::addColumn<QString>("text");
-        const QString words = repeated(u"bread and butter, "_s, 150);
+        const QString words = u"bread and butter, "_s.repeated(150);
         const QString run = QString(3000, QLatin1Char('x'));
         QTest::newRow("ordinary words") << words;
         QTest::newRow("one unbroken run") << run;
         QTest::newRow("words, then a run") << words + run;
         QTest::newRow("a run, then words") << run + QLatin1Char(' ') + words;
-        QTest::newRow("runs between words") << repeated(u"one "_s + QString(700, QLatin1Char('y')), 5);
-        QTest::newRow("hyphens and slashes") << repeated(u"well-known/long-winded-"_s, 120);
-        QTest::newRow("runs of blanks") << repeated(u"a"_s + QString(90, QLatin1Char(' ')), 40);
-        QTest::newRow("ideographs") << repeated(u"\u6587\u5B57\u5217"_s, 800);
-        QTest::newRow("combining marks") << repeated(u"e\u0301"_s, 1500);
-        QTest::newRow("no-break spaces") << repeated(u"ab\u00A0"_s, 1000);
+        QTest::newRow("runs between words")
+            << QString(u"one "_s + QString(700, QLatin1Char('y'))).repeated(5);
+        QTest::newRow("hyphens and slashes") << u"well-known/long-winded-"_s.repeated(120);
+        QTest::newRow("runs of blanks") << QString(u"a"_s + QString(90, QLatin1Char(' '))).repeated(40);
+        QTest::newRow("ideographs") << u"\u6587\u5B57\u5217"_s.repeated(800);
+        QTest::newRow("combining marks") << u"e\u0301"_s.repeated(1500);
+        QTest::newRow("no-break spaces") << u"ab\u00A0"_s.repeated(1000);
     }
     void longBlocksWrapAsQtWrapsThem()
     {
@@ -158,7 +152,7 @@ private Q_SLOTS:
         sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString words = repeated(u"bread and butter, "_s, 300);
+        const QString words = u"bread and butter, "_s.repeated(300);
         // Each step changes what the block's bounds depend on: its lines, the width, the block
         // after it, the margin.
         const QList<std::function<void(QPlainTextEdit &)>> steps = {
@@ -221,7 +215,7 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(QString, after);
         QApplication::setCursorFlashTime(0);
-        const QString text = repeated(u"bread and butter, "_s, 1000) + after;
+        const QString text = u"bread and butter, "_s.repeated(1000) + after;
         SideBySide sides;
         auto &[window, memo, qt] = sides;
         sides.place();
@@ -257,8 +251,8 @@ private Q_SLOTS:
     {
         QFETCH(int, kept);
         // Kerning pairs everywhere, which only shaping takes in.
-        const QString words = repeated(u"AVAVA To Ty, WAVE. "_s, kept);
-        const QString overlong = words + repeated(u"AVAVA To Ty, WAVE. "_s, 3000);
+        const QString words = u"AVAVA To Ty, WAVE. "_s.repeated(kept);
+        const QString overlong = words + u"AVAVA To Ty, WAVE. "_s.repeated(3000);
         SideBySide sides;
         auto &[window, memo, qt] = sides;
         sides.wrapAsTheTextArea();
@@ -289,7 +283,7 @@ private Q_SLOTS:
         QTest::newRow("Devanagari") << u"\u0928\u092E\u0938\u094D\u0924\u0947 "_s;
         QTest::newRow("emoji sequences") << u"\U0001F44D\U0001F3FD \U0001F469\u200D\U0001F4BB "_s;
         QTest::newRow("Latin, then one Arabic word")
-            << repeated(u"AVAVA To "_s, 40) + u"\u0633\u0644\u0627\u0645 "_s;
+            << u"AVAVA To "_s.repeated(40) + u"\u0633\u0644\u0627\u0645 "_s;
     }
     void overlongLineInAScriptThatNeedsShapingIsShapedAsQtShapesIt()
     {
