@@ -70,7 +70,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     if (type == QtFatalMsg) {
         // Qt aborts as soon as a fatal message's handler returns, with a core dump; ending here is
         // the only way to end with a message and status 1 instead.
-        printLines(platformFailureReport(displaySettings, startupMessages, message));
+        printLines(toolkit::platformFailureReport(displaySettings, startupMessages, message));
         std::_Exit(EXIT_FAILURE);
     }
     startupMessages.append({type, QByteArray(context.category), message});
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     }
     // What the environment already tells needs no platform plugin to find out.
     displaySettings = DisplaySettings::current(argc, argv);
-    if (const QStringList problem = displayProblem(displaySettings); !problem.isEmpty()) {
+    if (const QStringList problem = toolkit::displayProblem(displaySettings); !problem.isEmpty()) {
         printLines(problem);
         return EXIT_FAILURE;
     }

@@ -41,20 +41,24 @@ public:
     }
 };
 
-// The single-line edit as Qt describes one, with what reaches it through a screen reader going the
-// way typing goes (the edit's own limits apply) and refused while the edit is read-only.
-class AccessibleEdit : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
-                       public QAccessibleEditableTextInterface
+// An editable text control as Qt describes one, with what reaches it through a screen reader going
+// the way typing goes and refused while the control is read-only. The edit and the text area differ
+// only in how they keep their text, caret and selection.
+template <class Control>
+class AccessibleTextControl : public QAccessibleWidget,
+                              public QAccessibleTextInterface,
+                              public QAccessibleEditableTextInterface
 {
 public:
-    explicit AccessibleEdit(TEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+    explicit AccessibleTextControl(Control *control) : QAccessibleWidget(control, QAccessible::EditableText)
+    {
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+        if (type == QAccessible::EditableTextInterface && !control()->isReadOnly())
             return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
@@ -62,7 +66,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return edit()->text();
+            return wholeText();
         return QAccessibleWidget::text(t);
     }
 
@@ -78,8 +82,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = edit()->isReadOnly();
-        state.editable = !edit()->isReadOnly();
+        state.readOnly = control()->isReadOnly();
+        state.editable = !control()->isReadOnly();
         state.selectableText = true;
         return state;
     }
@@ -92,63 +96,12 @@ public:
     }
 
     // Text
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && edit()->hasSelectedText()) {
-            *startOffset = edit()->selectionStart();
-            *endOffset = edit()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex == 0)
-            edit()->deselect();
-    }
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex == 0)
-            edit()->setSelection(startOffset, endOffset - startOffset);
-    }
-    int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
     QString text(int startOffset, int endOffset) const override
     {
         if (startOffset > endOffset)
             return {};
-        return edit()->text().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(edit()->text().size()); }
-    // The caret's place and the text laid out as the edit lays it out give where a character
-    // stands in the scrolled line.
-    QRect characterRect(int offset) const override
-    {
-        const QString text = edit()->text();
-        if (offset < 0 || offset >= text.size())
-            return {};
-        QTextLayout layout(text, edit()->font());
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        // The edit widens the caret's rectangle evenly on both sides of the caret.
-        const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const qreal shift = caret.x() + caret.width() / 2 - line.cursorToX(edit()->cursorPosition());
-        const qreal left = line.cursorToX(offset) + shift;
-        const qreal right = line.cursorToX(offset + 1) + shift;
-        const QRect local(qRound(left), caret.y(), qMax(1, qRound(right - left)), caret.height());
-        return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        const QPoint local = edit()->mapFromGlobal(point);
-        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
-    }
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        edit()->setCursorPosition(endIndex);
-        edit()->setCursorPosition(startIndex);
+        return wholeText().mid(startOffset, endOffset - startOffset);
     }
     QString attributes(int, int *startOffset, int *endOffset) const override
     {
@@ -162,159 +115,176 @@ public:
     void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
-        if (edit()->isReadOnly() || startOffset < 0 || endOffset < startOffset)
+        if (control()->isReadOnly() || startOffset < 0 || endOffset < startOffset)
             return;
-        edit()->setSelection(startOffset, endOffset - startOffset);
-        edit()->insert(text);
+        replaceRange(startOffset, endOffset, text);
     }
 
-private:
-    TEdit *edit() const { return static_cast<TEdit *>(widget()); }
+protected:
+    Control *control() const { return static_cast<Control *>(widget()); }
+    virtual QString wholeText() const = 0;
+    // Puts `text` in place of the characters from `startOffset` to `endOffset`, a range that
+    // `replaceText` has checked, as typing it over their selection would.
+    virtual void replaceRange(int startOffset, int endOffset, const QString &text) = 0;
 };
 
-// The text area likewise: a read-only one takes no text from a screen reader.
-class AccessibleMemo : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
-                       public QAccessibleEditableTextInterface
+class AccessibleEdit : public AccessibleTextControl<TEdit>
 {
 public:
-    explicit AccessibleMemo(TMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+    using AccessibleTextControl::AccessibleTextControl;
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface && !memo()->isReadOnly())
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return memo()->toPlainText();
-        return QAccessibleWidget::text(t);
-    }
-
-    void setText(QAccessible::Text t, const QString &text) override
-    {
-        if (t != QAccessible::Value) {
-            QAccessibleWidget::setText(t, text);
-            return;
-        }
-        replaceText(0, characterCount(), text);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = memo()->isReadOnly();
-        state.editable = !memo()->isReadOnly();
-        state.multiLine = true;
-        state.selectableText = true;
-        return state;
-    }
-
-    Relations relations(QAccessible::Relation match = QAccessible::AllRelations) const override
-    {
-        Relations found = QAccessibleWidget::relations(match);
-        addBuddyLabels(found, widget(), match);
-        return found;
-    }
-
-    // Text: the document's positions, each line break one character.
+    // Text
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = 0;
-        const QTextCursor cursor = memo()->textCursor();
+        if (selectionIndex == 0 && control()->hasSelectedText()) {
+            *startOffset = control()->selectionStart();
+            *endOffset = control()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return control()->hasSelectedText() ? 1 : 0; }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            control()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            control()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return control()->cursorPosition(); }
+    void setCursorPosition(int position) override { control()->setCursorPosition(position); }
+    int characterCount() const override { return int(control()->text().size()); }
+    // The caret's place and the text laid out as the edit lays it out give where a character
+    // stands in the scrolled line.
+    QRect characterRect(int offset) const override
+    {
+        const QString text = control()->text();
+        if (offset < 0 || offset >= text.size())
+            return {};
+        QTextLayout layout(text, control()->font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        // The edit widens the caret's rectangle evenly on both sides of the caret.
+        const QRect caret = control()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const qreal shift = caret.x() + caret.width() / 2 - line.cursorToX(control()->cursorPosition());
+        const qreal left = line.cursorToX(offset) + shift;
+        const qreal right = line.cursorToX(offset + 1) + shift;
+        const QRect local(qRound(left), caret.y(), qMax(1, qRound(right - left)), caret.height());
+        return QRect(control()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = control()->mapFromGlobal(point);
+        return control()->rect().contains(local) ? control()->cursorPositionAt(local) : -1;
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        control()->setCursorPosition(endIndex);
+        control()->setCursorPosition(startIndex);
+    }
+
+protected:
+    QString wholeText() const override { return control()->text(); }
+    // The edit's own limits apply, as to typing.
+    void replaceRange(int startOffset, int endOffset, const QString &text) override
+    {
+        control()->setSelection(startOffset, endOffset - startOffset);
+        control()->insert(text);
+    }
+};
+
+// The text area: the document's positions, each line break one character.
+class AccessibleMemo : public AccessibleTextControl<TMemo>
+{
+public:
+    using AccessibleTextControl::AccessibleTextControl;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleTextControl::state();
+        state.multiLine = true;
+        return state;
+    }
+
+    // Text
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        const QTextCursor cursor = control()->textCursor();
         if (selectionIndex == 0 && cursor.hasSelection()) {
             *startOffset = cursor.selectionStart();
             *endOffset = cursor.selectionEnd();
         }
     }
-    int selectionCount() const override { return memo()->textCursor().hasSelection() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    int selectionCount() const override { return control()->textCursor().hasSelection() ? 1 : 0; }
     void removeSelection(int selectionIndex) override
     {
         if (selectionIndex != 0)
             return;
-        QTextCursor cursor = memo()->textCursor();
+        QTextCursor cursor = control()->textCursor();
         cursor.clearSelection();
-        memo()->setTextCursor(cursor);
+        control()->setTextCursor(cursor);
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
         if (selectionIndex != 0)
             return;
-        QTextCursor cursor = memo()->textCursor();
+        QTextCursor cursor = control()->textCursor();
         cursor.setPosition(clamped(startOffset));
         cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
-        memo()->setTextCursor(cursor);
+        control()->setTextCursor(cursor);
     }
-    int cursorPosition() const override { return memo()->textCursor().position(); }
+    int cursorPosition() const override { return control()->textCursor().position(); }
     void setCursorPosition(int position) override
     {
-        QTextCursor cursor = memo()->textCursor();
+        QTextCursor cursor = control()->textCursor();
         cursor.setPosition(clamped(position));
-        memo()->setTextCursor(cursor);
+        control()->setTextCursor(cursor);
     }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return {};
-        return memo()->toPlainText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return memo()->document()->characterCount() - 1; }
+    int characterCount() const override { return control()->document()->characterCount() - 1; }
     QRect characterRect(int offset) const override
     {
         if (offset < 0 || offset >= characterCount())
             return {};
-        QTextCursor cursor(memo()->document());
+        QTextCursor cursor(control()->document());
         cursor.setPosition(offset);
-        const QRect caret = memo()->cursorRect(cursor);
-        const QChar character = memo()->document()->characterAt(offset);
+        const QRect caret = control()->cursorRect(cursor);
+        const QChar character = control()->document()->characterAt(offset);
         const QRect local(caret.topLeft(),
-                          QSize(memo()->fontMetrics().horizontalAdvance(character), caret.height()));
-        return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
+                          QSize(control()->fontMetrics().horizontalAdvance(character), caret.height()));
+        return QRect(control()->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        const QPoint local = memo()->viewport()->mapFromGlobal(point);
-        if (!memo()->viewport()->rect().contains(local))
+        const QPoint local = control()->viewport()->mapFromGlobal(point);
+        if (!control()->viewport()->rect().contains(local))
             return -1;
-        return memo()->cursorForPosition(local).position();
+        return control()->cursorForPosition(local).position();
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
         setSelection(0, endIndex, startIndex);
-        memo()->ensureCursorVisible();
-    }
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
+        control()->ensureCursorVisible();
     }
 
-    // Editable text
-    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
-    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
-    void replaceText(int startOffset, int endOffset, const QString &text) override
+protected:
+    QString wholeText() const override { return control()->toPlainText(); }
+    void replaceRange(int startOffset, int endOffset, const QString &text) override
     {
-        if (memo()->isReadOnly() || startOffset < 0 || endOffset < startOffset)
-            return;
-        QTextCursor cursor = memo()->textCursor();
+        QTextCursor cursor = control()->textCursor();
         cursor.setPosition(clamped(startOffset));
         cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
         // Any form of line break is one, as the text area stores it.
         QString lines = text;
         lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         cursor.insertText(lines);
-        memo()->setTextCursor(cursor);
+        control()->setTextCursor(cursor);
     }
 
 private:
-    TMemo *memo() const { return static_cast<TMemo *>(widget()); }
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 };
 
@@ -373,6 +343,7 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
 
 } // namespace
 
+namespace toolkit {
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(accessibleInterface);
@@ -382,3 +353,4 @@ void setAccessibleDialog(QWidget *window)
 {
     window->setProperty(DialogProperty, true);
 }
+} // namespace toolkit

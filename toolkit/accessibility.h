@@ -1,5 +1,8 @@
 #pragma once
 
+class QWidget;
+
+namespace toolkit {
 /// Tells screen readers what the toolkit's own controls are, which Qt would take for plain widgets:
 ///
 /// - a window (`TForm`) is a window, or a dialog once `setAccessibleDialog` marks it, named by its title;
@@ -15,7 +18,6 @@
 /// description it makes of a control; installing again does nothing.
 void installAccessibleInterfaces();
 
-class QWidget;
-
 /// Makes screen readers take `window` for a dialog, which they read with its texts when it opens.
 void setAccessibleDialog(QWidget *window);
+} // namespace toolkit

@@ -78,8 +78,8 @@ int &prepare(int &argc)
 TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(argc), argv)
 {
     FontDatabaseLoader::applicationReady();
-    installFontSubstitutes();
-    installAccessibleInterfaces();
+    toolkit::installFontSubstitutes();
+    toolkit::installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     new LightPalette(this);
@@ -132,6 +132,6 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         error = std::current_exception();
     }
     // Reported outside the handler, so the message box's own event loop runs on a clean stack.
-    reportHandlerError(std::move(error));
+    toolkit::reportHandlerError(std::move(error));
     return false;
 }

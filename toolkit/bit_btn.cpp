@@ -77,7 +77,7 @@ void TBitBtn::setKind(Kind kind)
 
 QPixmap TBitBtn::okGlyph()
 {
-    return loadPicture(pictures::OkGlyph);
+    return toolkit::loadPicture(pictures::OkGlyph);
 }
 
 int TBitBtn::glyphGap() const

@@ -12,7 +12,7 @@ constexpr QStringView SansSerifFace = u"MS Sans Serif";
 constexpr QStringView Substitute = u"Liberation Sans";
 } // namespace
 
-void installFontSubstitutes()
+void toolkit::installFontSubstitutes()
 {
     QFont::insertSubstitution(SystemFace.toString(), Substitute.toString());
     QFont::insertSubstitution(SansSerifFace.toString(), Substitute.toString());
@@ -30,22 +30,22 @@ StandInDefaultFace::~StandInDefaultFace()
     QGuiApplication::setFont(m_desktopFont);
 }
 
-void setFontHeight(QFont &font, int height)
+void toolkit::setFontHeight(QFont &font, int height)
 {
     font.setPixelSize(height < 0 ? -height : height);
 }
 
-int fontHeight(const QFont &font)
+int toolkit::fontHeight(const QFont &font)
 {
     return -font.pixelSize();
 }
 
-bool isDesignFace(const QString &family)
+bool toolkit::isDesignFace(const QString &family)
 {
     return family == SystemFace || family == SansSerifFace;
 }
 
-QString applyDesignFace(QFont &font)
+QString toolkit::applyDesignFace(QFont &font)
 {
     const QString face = font.family();
     if (!isDesignFace(face))
@@ -56,7 +56,7 @@ QString applyDesignFace(QFont &font)
     return face;
 }
 
-int measureTextHeight(const QFont &font)
+int toolkit::measureTextHeight(const QFont &font)
 {
     if (font.family() == SystemFace && font.pixelSize() > 0)
         return (font.pixelSize() * 5 + 2) / 4;

@@ -5,10 +5,12 @@
 #include <latch>
 #include <thread>
 
-/// The window descriptions name the classic desktop fonts "System" and "MS Sans Serif", which a
-/// Debian desktop lacks. Both are drawn with Liberation Sans, which has the metrics of the classic
+namespace toolkit {
+/// The .ui files name the classic desktop fonts "System" and "MS Sans Serif", which a Debian
+/// desktop lacks. Both are drawn with Liberation Sans, which has the metrics of the classic
 /// sans-serif UI fonts; "System" was a bold face, so it stays bold.
 void installFontSubstitutes();
+} // namespace toolkit
 
 /// While it lives, the program's default face is the design faces' stand-in, at the desktop's size.
 /// Every text field lays itself out once in the default font as it is built, before its own font
@@ -26,14 +28,15 @@ private:
     QFont m_desktopFont;
 };
 
-/// Sets the character height of `font` as a description's `Font.Height` gives it: a negative value is
+namespace toolkit {
+/// Sets the character height of `font` as a .ui file's `Font.Height` gives it: a negative value is
 /// the character height in pixels (the em size, without internal leading).
 void setFontHeight(QFont &font, int height);
 
-/// The description's `Font.Height` of `font`: minus its pixel size.
+/// The .ui file's `Font.Height` of `font`: minus its pixel size.
 int fontHeight(const QFont &font);
 
-/// Whether `family` is one of the design faces a window description may name.
+/// Whether `family` is one of the design faces a .ui file may name.
 bool isDesignFace(const QString &family);
 
 /// Brings a font that names a design face in line with that face: it names the stand-in face
@@ -46,6 +49,8 @@ QString applyDesignFace(QFont &font);
 /// (13 -> 16, 16 -> 20), so the stored text heights compare like with like whatever face stands in
 /// for it. Any other font is measured as drawn.
 int measureTextHeight(const QFont &font);
+
+} // namespace toolkit
 
 /// Fills Qt's font database on a thread of its own, the longest step of start-up: fontconfig reads
 /// its configuration and caches while the application object is built, then the database fills

@@ -52,9 +52,9 @@ void applyFontColor(QWidget *control)
 std::pair<QString, bool> applyOwnFont(QWidget *control)
 {
     QFont font = control->font();
-    const QString face = applyDesignFace(font);
+    const QString face = toolkit::applyDesignFace(font);
     if (hasDynamicProperty(control, DesignProperty::FontHeight))
-        setFontHeight(font, control->property(DesignProperty::FontHeight).toInt());
+        toolkit::setFontHeight(font, control->property(DesignProperty::FontHeight).toInt());
     else if (face.isEmpty())
         return {};
     if (font == control->font() && font.resolveMask() == control->font().resolveMask())
@@ -79,8 +79,8 @@ void scaleControls(QWidget *parent, int num, int den)
         if (control->testAttribute(Qt::WA_SetFont)) {
             QFont font = control->font();
             if (font.pixelSize() > 0) {
-                setFontHeight(font, toolkit::mulDivRound(fontHeight(font), num, den));
-                control->setProperty(DesignProperty::FontHeight, fontHeight(font));
+                toolkit::setFontHeight(font, toolkit::mulDivRound(toolkit::fontHeight(font), num, den));
+                control->setProperty(DesignProperty::FontHeight, toolkit::fontHeight(font));
             } else {
                 font.setPointSizeF(font.pointSizeF() * num / den);
             }
@@ -201,7 +201,7 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::FontChange:
             // The control has already seen its settled font; this change is not what it will show.
-            if (isDesignFace(static_cast<QWidget *>(watched)->font().family()))
+            if (toolkit::isDesignFace(static_cast<QWidget *>(watched)->font().family()))
                 return settleFont(static_cast<QWidget *>(watched));
             break;
         default:
@@ -240,10 +240,10 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
     const int designPpi = property(DesignProperty::PixelsPerInch).toInt();
     if (designPpi > 0 && designPpi != screen.pixelsPerInch) {
         QFont windowFont = font();
-        setFontHeight(windowFont,
-                      toolkit::mulDivRound(fontHeight(windowFont), screen.pixelsPerInch, designPpi));
+        toolkit::setFontHeight(windowFont, toolkit::mulDivRound(toolkit::fontHeight(windowFont),
+                                                                screen.pixelsPerInch, designPpi));
         setFont(windowFont);
-        setProperty(DesignProperty::FontHeight, fontHeight(windowFont));
+        setProperty(DesignProperty::FontHeight, toolkit::fontHeight(windowFont));
         setProperty(DesignProperty::PixelsPerInch, screen.pixelsPerInch);
     }
 
@@ -252,7 +252,8 @@ void TForm::scaleToScreen(const ScreenMetrics &screen)
     QFont designFont = font();
     if (!m_windowFace.isEmpty())
         designFont.setFamily(m_windowFace);
-    const int measured = screen.textHeight ? screen.textHeight(designFont) : measureTextHeight(designFont);
+    const int measured =
+        screen.textHeight ? screen.textHeight(designFont) : toolkit::measureTextHeight(designFont);
     if (designTextHeight <= 0 || measured == designTextHeight)
         return;
 

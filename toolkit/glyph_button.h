@@ -24,7 +24,7 @@ public:
     /// How the caption treats `&`.
     enum CaptionStyle
     {
-        PlainCaption,      ///< drawn as typed; no key presses the button
+        PlainCaption, ///< drawn as typed; no key of its own, but a `setShortcut` after the caption presses it
         AcceleratorCaption ///< `&` underlines the next character, which with Alt presses the button
     };
 

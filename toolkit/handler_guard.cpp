@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+namespace toolkit {
 void reportHandlerError(std::exception_ptr error) noexcept
 {
     QString message;
@@ -25,3 +26,4 @@ void reportHandlerError(std::exception_ptr error) noexcept
         std::fputc('\n', stderr);
     }
 }
+} // namespace toolkit

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+namespace toolkit {
 /// Shows the error `error` holds as the program shows every error a handler raises: in a message box
 /// with the error's text, titled with the application's title; the program then goes on.
 void reportHandlerError(std::exception_ptr error) noexcept;
@@ -22,3 +23,4 @@ template <class Handler> void runHandler(Handler &&handler) noexcept
     if (error)
         reportHandlerError(std::move(error));
 }
+} // namespace toolkit

@@ -30,8 +30,9 @@ TInformationBox::TInformationBox(const QString &text, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
 
     QFont boxFont(QStringLiteral("MS Sans Serif"));
-    setFontHeight(boxFont, toolkit::mulDivRound(DesignFontHeight, toolkit::screenMetrics().pixelsPerInch,
-                                                DesignPixelsPerInch));
+    toolkit::setFontHeight(
+        boxFont,
+        toolkit::mulDivRound(DesignFontHeight, toolkit::screenMetrics().pixelsPerInch, DesignPixelsPerInch));
     boxFont.setBold(true);
     setFont(boxFont);
 

@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QString>
 
+namespace toolkit {
 QPixmap loadPicture(const char *path)
 {
     if (const char *const *xpm = pictures::xpmData(path))
         return QPixmap::fromImage(QImage(xpm));
     return QPixmap(QString::fromUtf8(path));
 }
+} // namespace toolkit

@@ -6,4 +6,6 @@
 /// from the data compiled in, without Qt's image plug-ins, since finding the reader for a file
 /// makes Qt load every plug-in it has (gif, ico, jpeg, svg...). Any other path loads as
 /// `QPixmap(path)` does. The .ui files name it as their pixmap function.
+namespace toolkit {
 QPixmap loadPicture(const char *path);
+} // namespace toolkit

@@ -86,6 +86,7 @@ DisplaySettings DisplaySettings::current(int argc, char **argv)
     return settings;
 }
 
+namespace toolkit {
 QStringList displayProblem(const DisplaySettings &settings)
 {
     if (!triesX11(settings) && !triesWayland(settings))
@@ -130,3 +131,4 @@ QStringList platformFailureReport(const DisplaySettings &settings, const QList<P
         lines << Program + u"Qt's Wayland plugin is not installed; it comes in the package qt6-wayland"_s;
     return lines;
 }
+} // namespace toolkit

@@ -26,6 +26,7 @@ struct PlatformMessage
     QString text;
 };
 
+namespace toolkit {
 /// Why no window can open, as far as the settings tell without asking the window system: an X11
 /// display that is not set, a Wayland display whose socket is not there. Empty when only trying
 /// tells, and for platforms other than X11 and Wayland. The lines are the program's message.
@@ -37,3 +38,4 @@ QStringList displayProblem(const DisplaySettings &settings);
 /// on a Wayland-only desktop that lacks it.
 QStringList platformFailureReport(const DisplaySettings &settings, const QList<PlatformMessage> &messages,
                                   const QString &fatalText);
+} // namespace toolkit

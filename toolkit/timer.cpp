@@ -66,5 +66,5 @@ void TTimer::timerEvent(QTimerEvent *event)
     }
     // Copied, so that a handler that replaces itself finishes running.
     const Handler handler = m_onTimer;
-    runHandler([&] { handler(this); });
+    toolkit::runHandler([&] { handler(this); });
 }

@@ -14,7 +14,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
     // The window's close from the keyboard, announced with the button that does the same.
     OKButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     // A screen reader reads a dialog's name and description as it opens: the box's four texts.
-    setAccessibleDialog(this);
+    toolkit::setAccessibleDialog(this);
     QStringList texts;
     for (const TCustomLabel *label : {ProductName, Version, Copyright, Comments})
         texts << label->shownCaption();
@@ -28,7 +28,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
 
 void TAboutBox::OKButtonClick()
 {
-    runHandler([&] { close(); });
+    toolkit::runHandler([&] { close(); });
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)

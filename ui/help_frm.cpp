@@ -33,12 +33,12 @@ THelpFrm::THelpFrm(QWidget *parent) : TForm(parent)
     finishLoading();
     // The window's close from the keyboard, announced with the button that does the same.
     Button1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    setAccessibleDialog(this);
+    toolkit::setAccessibleDialog(this);
 }
 
 void THelpFrm::Button1Click()
 {
-    runHandler([&] { close(); });
+    toolkit::runHandler([&] { close(); });
 }
 
 // The style draws the focus only after a key has moved it, and Qt forgets that at each show; the

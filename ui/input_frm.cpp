@@ -56,7 +56,7 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
 
 void TInputFrm::CreateClick()
 {
-    runHandler([&] {
+    toolkit::runHandler([&] {
         const brisklet::TagFields fields{fieldText(TitleEdit), fieldText(ContEdit), fieldText(KeyEdit),
                                          fieldText(Revisit), fieldText(Copy)};
         QStringList lines;
@@ -68,46 +68,46 @@ void TInputFrm::CreateClick()
 
 void TInputFrm::QuitBtnClick()
 {
-    runHandler([&] { close(); });
+    toolkit::runHandler([&] { close(); });
 }
 
 void TInputFrm::CreateMouseDown()
 {
-    runHandler([&] { Create->setDogEarColor(Rose); });
+    toolkit::runHandler([&] { Create->setDogEarColor(Rose); });
 }
 
 void TInputFrm::CreateMouseUp()
 {
-    runHandler([&] { Create->setDogEarColor(LightGreen); });
+    toolkit::runHandler([&] { Create->setDogEarColor(LightGreen); });
 }
 
 void TInputFrm::AboutBtnClick()
 {
-    runHandler([&] { builtForm(AboutBox)->showWindow(); });
+    toolkit::runHandler([&] { builtForm(AboutBox)->showWindow(); });
 }
 
 void TInputFrm::HelpBtnClick()
 {
-    runHandler([&] { builtForm(HelpFrm)->showWindow(); });
+    toolkit::runHandler([&] { builtForm(HelpFrm)->showWindow(); });
 }
 
 void TInputFrm::AboutBtnMouseDown()
 {
-    runHandler([&] { AboutBtn->setDogEarColor(LightBlue); });
+    toolkit::runHandler([&] { AboutBtn->setDogEarColor(LightBlue); });
 }
 
 // About starts white and, from its first release on, stays light yellow.
 void TInputFrm::AboutBtnMouseUp()
 {
-    runHandler([&] { AboutBtn->setDogEarColor(LightYellow); });
+    toolkit::runHandler([&] { AboutBtn->setDogEarColor(LightYellow); });
 }
 
 void TInputFrm::HelpBtnMouseDown()
 {
-    runHandler([&] { HelpBtn->setDogEarColor(clRed); });
+    toolkit::runHandler([&] { HelpBtn->setDogEarColor(clRed); });
 }
 
 void TInputFrm::HelpBtnMouseUp()
 {
-    runHandler([&] { HelpBtn->setDogEarColor(LightYellow); });
+    toolkit::runHandler([&] { HelpBtn->setDogEarColor(LightYellow); });
 }

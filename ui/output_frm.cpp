@@ -28,17 +28,17 @@ void TOutputFrm::showLines(const QStringList &lines)
 
 void TOutputFrm::ClearClick()
 {
-    runHandler([&] { OutMemo->clearLines(); });
+    toolkit::runHandler([&] { OutMemo->clearLines(); });
 }
 
 void TOutputFrm::QuitClick()
 {
-    runHandler([&] { close(); });
+    toolkit::runHandler([&] { close(); });
 }
 
 void TOutputFrm::ClipClick()
 {
-    runHandler([&] {
+    toolkit::runHandler([&] {
         OutMemo->selectAllWithoutScrolling();
         OutMemo->copy();
         toolkit::showInformation(tr("Paste the code into your HTML document."));
@@ -47,15 +47,15 @@ void TOutputFrm::ClipClick()
 
 void TOutputFrm::ClearMouseDown()
 {
-    runHandler([&] { Clear->setDogEarColor(LightGreen); });
+    toolkit::runHandler([&] { Clear->setDogEarColor(LightGreen); });
 }
 
 void TOutputFrm::ClearMouseUp()
 {
-    runHandler([&] { Clear->setDogEarColor(LightYellow); });
+    toolkit::runHandler([&] { Clear->setDogEarColor(LightYellow); });
 }
 
 void TOutputFrm::QuitMouseUp()
 {
-    runHandler([&] { Quit->setDogEarColor(LightYellow); });
+    toolkit::runHandler([&] { Quit->setDogEarColor(LightYellow); });
 }

@@ -64,7 +64,7 @@ public:
         if (pending == this)
             pending = nullptr;
         InputFrm->removeEventFilter(this);
-        QApplication::setWindowIcon(QIcon(loadPicture(":/main_icon.xpm")));
+        QApplication::setWindowIcon(QIcon(toolkit::loadPicture(":/main_icon.xpm")));
         createHiddenForms();
         m_defaultFace.reset();
         // The main window's text has waited for the font database, so this is only the join.

@@ -366,7 +366,7 @@ private Q_SLOTS:
         label.setFontColor(clRed);
 
         // As a window's handler would set it.
-        runHandler([&] { label.setBlink(TDRLabel::blHiLo); });
+        toolkit::runHandler([&] { label.setBlink(TDRLabel::blHiLo); });
         QCOMPARE(reported.messages, QStringList{QStringLiteral("Not enough timers available")});
         // The mode and its colour change happened before the timer failed to start.
         QCOMPARE(label.blink(), TDRLabel::blHiLo);

@@ -9,7 +9,7 @@ struct PretendScreen
 {
     explicit PretendScreen(int pixelsPerInch)
     {
-        toolkit::setScreenMetrics(ScreenMetrics{pixelsPerInch, measureTextHeight});
+        toolkit::setScreenMetrics(ScreenMetrics{pixelsPerInch, toolkit::measureTextHeight});
     }
     ~PretendScreen() { toolkit::setScreenMetrics(std::nullopt); }
     PretendScreen(const PretendScreen &) = delete;

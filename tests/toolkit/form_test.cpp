@@ -57,7 +57,7 @@ public:
         return control;
     }
 
-    void load() { finishLoading(ScreenMetrics{96, measureTextHeight}); }
+    void load() { finishLoading(ScreenMetrics{96, toolkit::measureTextHeight}); }
     void load(const ScreenMetrics &screen) { finishLoading(screen); }
 };
 
@@ -76,7 +76,7 @@ public:
 public Q_SLOTS:
     void BoomClick()
     {
-        runHandler([&] {
+        toolkit::runHandler([&] {
             ++runs;
             raise();
         });
@@ -308,7 +308,7 @@ private Q_SLOTS:
         auto *bevelPanel = form.add<TPanel>(QStringLiteral("bevelPanel"), {110, 284, 100, 29});
         auto *inBevelPanel = form.add<QLineEdit>(QStringLiteral("inBevelPanel"), {2, 2, 50, 10}, bevelPanel);
 
-        form.load(ScreenMetrics{96, measureTextHeight});
+        form.load(ScreenMetrics{96, toolkit::measureTextHeight});
 
         // -16 at 120 becomes -13 at 96, "0" measures 16, so everything scales by 16/20.
         QCOMPARE(form.size(), QSize(295, 256));

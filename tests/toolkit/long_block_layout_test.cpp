@@ -38,24 +38,55 @@ QList<QPointF> lineStarts(QPlainTextEdit &edit, const QTextBlock &block)
     return starts;
 }
 
+QList<QPointF> firstBlockLines(QPlainTextEdit &edit)
+{
+    return lineStarts(edit, edit.document()->firstBlock());
+}
+
 QRectF blockRect(QPlainTextEdit &edit)
 {
     return edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock());
 }
 
+// Qt's own plain text edit beside the same edit with the long-block layout, in one window.
+struct SideBySide
+{
+    QWidget window;
+    LongBlockEdit memo{&window};
+    QPlainTextEdit qt{&window};
+
+    SideBySide()
+    {
+        window.resize(800, 300);
+        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QList<QPlainTextEdit *> edits() { return {&memo, &qt}; }
+
+    // The text area's wrapping and face.
+    void wrapAsTheTextArea()
+    {
+        for (QPlainTextEdit *edit : edits()) {
+            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        }
+    }
+
+    // Both the same size, side by side.
+    void place()
+    {
+        memo.setGeometry(0, 0, 288, 185);
+        qt.setGeometry(400, 0, 288, 185);
+    }
+};
+
 qreal firstLineWidth(QPlainTextEdit &edit)
 {
-    lineStarts(edit, edit.document()->firstBlock());
+    firstBlockLines(edit);
     return edit.document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
 }
 
-QString repeated(const QString &piece, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 } // namespace
 
 class LongBlockLayoutTest : public QObject
@@ -69,54 +100,45 @@ private Q_SLOTS:
     void longBlocksWrapAsQtWrapsThem_data()
     {
         QTest::addColumn<QString>("text");
-        const QString words = repeated(u"bread and butter, "_s, 150);
+        const QString words = u"bread and butter, "_s.repeated(150);
         const QString run = QString(3000, QLatin1Char('x'));
         QTest::newRow("ordinary words") << words;
         QTest::newRow("one unbroken run") << run;
         QTest::newRow("words, then a run") << words + run;
         QTest::newRow("a run, then words") << run + QLatin1Char(' ') + words;
-        QTest::newRow("runs between words") << repeated(u"one "_s + QString(700, QLatin1Char('y')), 5);
-        QTest::newRow("hyphens and slashes") << repeated(u"well-known/long-winded-"_s, 120);
-        QTest::newRow("runs of blanks") << repeated(u"a"_s + QString(90, QLatin1Char(' ')), 40);
-        QTest::newRow("ideographs") << repeated(u"\u6587\u5B57\u5217"_s, 800);
-        QTest::newRow("combining marks") << repeated(u"e\u0301"_s, 1500);
-        QTest::newRow("no-break spaces") << repeated(u"ab\u00A0"_s, 1000);
+        QTest::newRow("runs between words")
+            << QString(u"one "_s + QString(700, QLatin1Char('y'))).repeated(5);
+        QTest::newRow("hyphens and slashes") << u"well-known/long-winded-"_s.repeated(120);
+        QTest::newRow("runs of blanks") << QString(u"a"_s + QString(90, QLatin1Char(' '))).repeated(40);
+        QTest::newRow("ideographs") << u"\u6587\u5B57\u5217"_s.repeated(800);
+        QTest::newRow("combining marks") << u"e\u0301"_s.repeated(1500);
+        QTest::newRow("no-break spaces") << u"ab\u00A0"_s.repeated(1000);
     }
     void longBlocksWrapAsQtWrapsThem()
     {
         // Qt's own plain text edit, wrapping as the text area always has.
         QFETCH(QString, text);
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
-            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.wrapAsTheTextArea();
+        for (QPlainTextEdit *edit : sides.edits())
             edit->setPlainText(text);
-        }
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         QVERIFY(memo.document()->firstBlock().layout()->lineCount() > 10);
 
         // An edit inside the block, then a new width.
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+        for (QPlainTextEdit *edit : sides.edits()) {
             QTextCursor cursor(edit->document());
             cursor.setPosition(1234);
             cursor.insertText(u"a few new words "_s);
         }
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         memo.resize(201, 185);
         qt.resize(201, 185);
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         QCOMPARE(memo.document()->lineCount(), qt.document()->lineCount());
         QCOMPARE(blockRect(memo), blockRect(qt));
         QCOMPARE(memo.document()->documentLayout()->documentSize().height(),
@@ -125,17 +147,12 @@ private Q_SLOTS:
 
     void blockBoundsFollowEveryChangeAsQtsDo()
     {
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString words = repeated(u"bread and butter, "_s, 300);
+        const QString words = u"bread and butter, "_s.repeated(300);
         // Each step changes what the block's bounds depend on: its lines, the width, the block
         // after it, the margin.
         const QList<std::function<void(QPlainTextEdit &)>> steps = {
@@ -198,19 +215,14 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(QString, after);
         QApplication::setCursorFlashTime(0);
-        const QString text = repeated(u"bread and butter, "_s, 1000) + after;
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        const QString text = u"bread and butter, "_s.repeated(1000) + after;
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QList<QImage> images;
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
+        for (QPlainTextEdit *edit : sides.edits()) {
             edit->setPlainText(text);
             QTextCursor cursor(edit->document());
             cursor.setPosition(anchor);
@@ -239,27 +251,19 @@ private Q_SLOTS:
     {
         QFETCH(int, kept);
         // Kerning pairs everywhere, which only shaping takes in.
-        const QString words = repeated(u"AVAVA To Ty, WAVE. "_s, kept);
-        const QString overlong = words + repeated(u"AVAVA To Ty, WAVE. "_s, 3000);
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt})
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
-        memo.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        qt.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        const QString words = u"AVAVA To Ty, WAVE. "_s.repeated(kept);
+        const QString overlong = words + u"AVAVA To Ty, WAVE. "_s.repeated(3000);
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.wrapAsTheTextArea();
+        sides.place();
         memo.setPlainText(overlong);
         qt.setPlainText(words);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Unshaped, the overlong line sets its letters at their own advances, wider than Qt does.
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()).value(1), QPointF(38, 15));
-        QCOMPARE(lineStarts(qt, qt.document()->firstBlock()).value(1), QPointF(38, 15));
+        QCOMPARE(firstBlockLines(memo).value(1), QPointF(38, 15));
+        QCOMPARE(firstBlockLines(qt).value(1), QPointF(38, 15));
         QVERIFY(firstLineWidth(memo) > firstLineWidth(qt) + 5);
 
         QTextCursor cursor(memo.document());
@@ -267,8 +271,7 @@ private Q_SLOTS:
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         QCOMPARE(memo.toPlainText(), words);
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
     }
 
     void overlongLineInAScriptThatNeedsShapingIsShapedAsQtShapesIt_data()
@@ -280,7 +283,7 @@ private Q_SLOTS:
         QTest::newRow("Devanagari") << u"\u0928\u092E\u0938\u094D\u0924\u0947 "_s;
         QTest::newRow("emoji sequences") << u"\U0001F44D\U0001F3FD \U0001F469\u200D\U0001F4BB "_s;
         QTest::newRow("Latin, then one Arabic word")
-            << repeated(u"AVAVA To "_s, 40) + u"\u0633\u0644\u0627\u0645 "_s;
+            << u"AVAVA To "_s.repeated(40) + u"\u0633\u0644\u0627\u0645 "_s;
     }
     void overlongLineInAScriptThatNeedsShapingIsShapedAsQtShapesIt()
     {
@@ -288,23 +291,15 @@ private Q_SLOTS:
         QString line;
         while (line.size() < 60000)
             line += words;
-        QWidget window;
-        window.resize(800, 300);
-        LongBlockEdit memo(&window);
-        QPlainTextEdit qt(&window);
-        qt.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        qt.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&memo), &qt}) {
-            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            edit->setFont(QFont(u"MS Sans Serif"_s, 10));
+        SideBySide sides;
+        auto &[window, memo, qt] = sides;
+        sides.wrapAsTheTextArea();
+        for (QPlainTextEdit *edit : sides.edits())
             edit->setPlainText(line);
-        }
-        memo.setGeometry(0, 0, 288, 185);
-        qt.setGeometry(400, 0, 288, 185);
+        sides.place();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(lineStarts(memo, memo.document()->firstBlock()),
-                 lineStarts(qt, qt.document()->firstBlock()));
+        QCOMPARE(firstBlockLines(memo), firstBlockLines(qt));
         // Joined letters and placed marks: the glyphs and where each sits.
         QCOMPARE(memo.document()->firstBlock().layout()->lineAt(0).glyphRuns(),
                  qt.document()->firstBlock().layout()->lineAt(0).glyphRuns());

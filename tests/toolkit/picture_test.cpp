@@ -24,7 +24,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         const QImage expected = QPixmap(path).toImage();
-        const QImage loaded = loadPicture(path.toUtf8().constData()).toImage();
+        const QImage loaded = toolkit::loadPicture(path.toUtf8().constData()).toImage();
         QCOMPARE(loaded.isNull(), expected.isNull());
         QCOMPARE(loaded.format(), expected.format());
         QCOMPARE(loaded, expected);

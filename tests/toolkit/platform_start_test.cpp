@@ -80,7 +80,7 @@ private Q_SLOTS:
             if (defaultOnly)
                 QFile::remove(runtime.filePath(u"brisklet-test-wayland"_s));
         }
-        QCOMPARE(displayProblem(settings), message);
+        QCOMPARE(toolkit::displayProblem(settings), message);
     }
 
     void commandLineNamesThePlatform()
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QFETCH(DisplaySettings, settings);
         QFETCH(QList<PlatformMessage>, messages);
         QFETCH(QStringList, report);
-        QCOMPARE(platformFailureReport(settings, messages, Fatal), report);
+        QCOMPARE(toolkit::platformFailureReport(settings, messages, Fatal), report);
     }
 };
 

@@ -171,7 +171,7 @@ private Q_SLOTS:
         timer.setEnabled(false);
         timer.setOnTimer(noHandler);
 
-        runHandler([&] { timer.setEnabled(true); });
+        toolkit::runHandler([&] { timer.setEnabled(true); });
         QCOMPARE(reported.messages, QStringList{u"Not enough timers available"_s});
     }
 

@@ -1,3 +1,4 @@
+#include "tests/support/form_named.h"
 #include "tests/support/test_main.h"
 #include "toolkit/information_box.h"
 #include "ui/about_box.h"
@@ -16,17 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TForm *formNamed(const QString &name)
-{
-    if (name == u"input")
-        return InputFrm;
-    if (name == u"output")
-        return OutputFrm;
-    if (name == u"about")
-        return AboutBox;
-    return HelpFrm;
-}
-
 // The window itself for an empty name, else its control of that name.
 QObject *objectIn(const QString &windowName, const QString &controlName)
 {
@@ -37,6 +27,15 @@ QObject *objectIn(const QString &windowName, const QString &controlName)
 QAccessibleInterface *accessible(QObject *object)
 {
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+// The interfaces `described` names in its relations of the kind `relation`.
+QList<QAccessibleInterface *> related(QAccessibleInterface *described, QAccessible::Relation relation)
+{
+    QList<QAccessibleInterface *> found;
+    for (const auto &[other, kind] : described->relations(relation))
+        found << other;
+    return found;
 }
 
 } // namespace
@@ -160,10 +159,8 @@ private Q_SLOTS:
         QAccessibleInterface *editInterface = accessible(objectIn(u"input"_s, edit));
         QAccessibleInterface *promptInterface = accessible(objectIn(u"input"_s, prompt));
         QVERIFY(editInterface && promptInterface);
-        QList<QAccessibleInterface *> labelled;
-        for (const auto &[target, relation] : promptInterface->relations(QAccessible::Labelled))
-            labelled << target;
-        QCOMPARE(labelled, QList<QAccessibleInterface *>{editInterface});
+        QCOMPARE(related(promptInterface, QAccessible::Labelled),
+                 QList<QAccessibleInterface *>{editInterface});
     }
 
     void editsReportThePromptThatLabelsThem()
@@ -173,10 +170,7 @@ private Q_SLOTS:
         QAccessibleInterface *editInterface = accessible(objectIn(u"input"_s, edit));
         QAccessibleInterface *promptInterface = accessible(objectIn(u"input"_s, prompt));
         QVERIFY(editInterface && promptInterface);
-        QList<QAccessibleInterface *> labels;
-        for (const auto &[source, relation] : editInterface->relations(QAccessible::Label))
-            labels << source;
-        QCOMPARE(labels, QList<QAccessibleInterface *>{promptInterface});
+        QCOMPARE(related(editInterface, QAccessible::Label), QList<QAccessibleInterface *>{promptInterface});
         QVERIFY(editInterface->relations(QAccessible::Controlled).isEmpty());
     }
     void editsReportThePromptThatLabelsThem_data() { editsAreLabelledByTheirPrompts_data(); }

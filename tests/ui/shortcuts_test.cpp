@@ -1,3 +1,4 @@
+#include "tests/support/form_named.h"
 #include "tests/support/test_main.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
@@ -10,17 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TForm *formNamed(const QString &name)
-{
-    if (name == u"input")
-        return InputFrm;
-    if (name == u"output")
-        return OutputFrm;
-    if (name == u"about")
-        return AboutBox;
-    return HelpFrm;
-}
 
 bool showActive(TForm *form)
 {
