@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -98,6 +99,11 @@ int main(int argc, char **argv)
         printLines(problem);
         return EXIT_FAILURE;
     }
+
+    // One heap for all threads: the font thread's allocations, the font database among them, would
+    // otherwise fill an arena of its own, whose free pages the main thread never reuses. Set before
+    // the application object starts that thread.
+    mallopt(M_ARENA_MAX, 1);
 
     defaultHandler = qInstallMessageHandler(startupMessageHandler);
     TApplication app(argc, argv);

@@ -14,9 +14,14 @@
 #include <functional>
 #include <optional>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
 namespace {
+// The input extension by its protocol name, as libxcb-xinput names it: only its event layouts are
+// used here, so the program need not load that library at start for the one key it exports.
+xcb_extension_t inputExtension{"XInputExtension", 0};
+
 // The message's font at the design resolution of 96 pixels per inch.
 constexpr int DesignFontHeight = -11;
 constexpr int DesignPixelsPerInch = 96;
@@ -85,8 +90,8 @@ public:
     BlockedInputWatcher(xcb_connection_t *connection, std::function<void()> onInput)
         : m_onInput(std::move(onInput))
     {
-        // Known to the connection already: Qt asked for it when it connected.
-        const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
+        // One round trip the first time: the connection keeps the answer under this key afterwards.
+        const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &inputExtension);
         if (input && input->present)
             m_inputOpcode = input->major_opcode;
         QCoreApplication::instance()->installNativeEventFilter(this);
