@@ -142,13 +142,14 @@ void TWin95Button::drawDogEar(QPainter &painter) const
     const QColor fill = toolkit::resolveColor(m_dogEarColor, palette());
     const QColor outline = toolkit::resolveColor(isDown() ? clBtnFace : clBtnShadow, palette());
 
+    // The two legs in one stroke each, then the slope and the fill row by row.
     drawPixelLine(painter, right - leg, bottom, leg + 1, 1, outline);
-    for (int up = 1; up <= leg; ++up) {
+    drawPixelLine(painter, right, bottom - leg, 1, leg, outline);
+    for (int up = 1; up < leg; ++up) {
         const int y = bottom - up;
         const int left = right - (leg - up);
         drawPixelLine(painter, left, y, 1, 1, outline);
         drawPixelLine(painter, left + 1, y, right - left - 1, 1, fill);
-        drawPixelLine(painter, right, y, 1, 1, outline);
     }
 }
 
