@@ -84,7 +84,7 @@ void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, con
     if (dirty.isValid()) {
         // A glyph may overhang its advance by a fraction of the font's height; a whole one each side
         // is more than enough.
-        const int overhang = m_captionSize.height();
+        const int overhang = caption.height();
         QRect drawn =
             QRect(origin + layout.caption, caption).adjusted(-overhang, -overhang, overhang, overhang);
         if (!image.isNull())
