@@ -93,6 +93,7 @@ bool ButtonGlyph::setBitmap(const QPixmap &bitmap)
     if (bitmap.cacheKey() == m_bitmap.cacheKey())
         return false;
     m_bitmap = bitmap;
+    forgetImages();
     return true;
 }
 
@@ -102,6 +103,7 @@ bool ButtonGlyph::setCount(int count)
     if (count == m_count)
         return false;
     m_count = count;
+    forgetImages();
     return true;
 }
 
@@ -109,12 +111,31 @@ QImage ButtonGlyph::image(bool enabled, bool pressed, const QPalette &palette) c
 {
     if (m_bitmap.isNull())
         return {};
-    const QImage bitmap = m_bitmap.toImage();
     if (enabled)
-        return toolkit::glyphImage(bitmap, m_count, pressed ? GlyphState::Pressed : GlyphState::Normal);
+        return stateImage(pressed ? GlyphState::Pressed : GlyphState::Normal);
     if (m_count >= 2)
-        return toolkit::glyphImage(bitmap, m_count, GlyphState::Disabled);
-    return toolkit::embossedGlyph(toolkit::glyphImage(bitmap, m_count, GlyphState::Normal),
-                                  toolkit::resolveColor(clBtnShadow, palette),
-                                  toolkit::resolveColor(clBtnHighlight, palette));
+        return stateImage(GlyphState::Disabled);
+    const QColor shadow = toolkit::resolveColor(clBtnShadow, palette);
+    const QColor highlight = toolkit::resolveColor(clBtnHighlight, palette);
+    if (m_embossed.isNull() || shadow != m_embossShadow || highlight != m_embossHighlight) {
+        m_embossed = toolkit::embossedGlyph(stateImage(GlyphState::Normal), shadow, highlight);
+        m_embossShadow = shadow;
+        m_embossHighlight = highlight;
+    }
+    return m_embossed;
+}
+
+QImage ButtonGlyph::stateImage(GlyphState state) const
+{
+    QImage &image = m_images[int(state)];
+    if (image.isNull())
+        image = toolkit::glyphImage(m_bitmap.toImage(), m_count, state);
+    return image;
+}
+
+void ButtonGlyph::forgetImages()
+{
+    for (QImage &image : m_images)
+        image = QImage();
+    m_embossed = QImage();
 }

@@ -47,8 +47,18 @@ public:
     QImage image(bool enabled, bool pressed, const QPalette &palette) const;
 
 private:
+    QImage stateImage(GlyphState state) const;
+    void forgetImages();
+
     QPixmap m_bitmap;
     int m_count = 1;
+    // Cutting an image out of the bitmap and keying out its background costs more than drawing it,
+    // and a button asks at every paint: each image is kept until the bitmap or the count changes,
+    // the embossed one also until the colours it was made in change.
+    mutable QImage m_images[3];
+    mutable QImage m_embossed;
+    mutable QColor m_embossShadow;
+    mutable QColor m_embossHighlight;
 };
 
 /// Where a glyph and a caption go on a button face when the glyph stands left of the caption.

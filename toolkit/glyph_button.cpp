@@ -74,13 +74,24 @@ QSize TGlyphButton::captionSize() const
 }
 
 void TGlyphButton::drawGlyphAndCaption(QPainter &painter, const QRect &face, const QRect &clip, int margin,
-                                       int spacing) const
+                                       int spacing, const QRect &dirty) const
 {
     const QImage image = currentGlyph();
     const QSize caption = captionSize();
     const GlyphLayout layout = toolkit::layoutGlyphLeft(face.size(), image.isNull() ? QSize() : image.size(),
                                                         caption, margin, spacing);
     const QPoint origin = face.topLeft() + (isDown() ? QPoint(1, 1) : QPoint(0, 0));
+    if (dirty.isValid()) {
+        // A glyph may overhang its advance by a fraction of the font's height; a whole one each side
+        // is more than enough.
+        const int overhang = caption.height();
+        QRect drawn =
+            QRect(origin + layout.caption, caption).adjusted(-overhang, -overhang, overhang, overhang);
+        if (!image.isNull())
+            drawn |= QRect(origin + layout.glyph, image.size());
+        if (!drawn.intersects(dirty))
+            return;
+    }
 
     painter.save();
     painter.setClipRect(clip);

@@ -55,9 +55,10 @@ protected:
     /// The caption's size as drawn, one font height high.
     QSize captionSize() const;
     /// Draws glyph and caption placed in `face` by `layoutGlyphLeft`, one pixel right and down while
-    /// pressed, clipped to `clip`.
-    void drawGlyphAndCaption(QPainter &painter, const QRect &face, const QRect &clip, int margin,
-                             int spacing) const;
+    /// pressed, clipped to `clip`. When given, `dirty` is the part being painted: a glyph and
+    /// caption well clear of it are left out, as none of their pixels would land.
+    void drawGlyphAndCaption(QPainter &painter, const QRect &face, const QRect &clip, int margin, int spacing,
+                             const QRect &dirty = QRect()) const;
 
 private:
     CaptionStyle m_captionStyle;

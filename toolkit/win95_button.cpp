@@ -43,8 +43,9 @@ void TWin95Button::setDogEarColor(TColor color)
         return;
     m_dogEarColor = color;
     // The mouse handlers change the colour as feedback for the press itself, so it must show before
-    // the press's own repaint, not whenever the event loop gets round to it.
-    repaint();
+    // the press's own repaint, not whenever the event loop gets round to it. The colour is in the
+    // triangle alone, so only its corner is painted and sent to the screen.
+    repaint(dogEarRect());
 }
 
 void TWin95Button::setDogEarSize(int size)
@@ -56,12 +57,12 @@ void TWin95Button::setDogEarSize(int size)
     update();
 }
 
-void TWin95Button::paintEvent(QPaintEvent *)
+void TWin95Button::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     drawFaceAndEdges(painter);
     // A caption too long for the button must not paint over the edges.
-    drawGlyphAndCaption(painter, rect(), rect().adjusted(2, 2, -2, -2), -1, GlyphSpacing);
+    drawGlyphAndCaption(painter, rect(), rect().adjusted(2, 2, -2, -2), -1, GlyphSpacing, event->rect());
     if (hasFocus())
         drawFocusRect(painter);
     if (m_dogEar)
@@ -70,12 +71,42 @@ void TWin95Button::paintEvent(QPaintEvent *)
 
 void TWin95Button::drawFaceAndEdges(QPainter &painter) const
 {
-    const QPalette edges = toolkit::edgePalette(palette());
-    const QBrush &face = edges.button();
+    const QPalette &colors = palette();
+    const QColor face = toolkit::resolveColor(clBtnFace, colors);
     // Qt's classic button leaves the middle of a button too small for both edges unfilled.
     if (width() <= 4 || height() <= 4)
         painter.fillRect(rect(), face);
-    qDrawWinButton(&painter, rect(), edges, isDown(), &face);
+    if (!qFuzzyCompare(painter.device()->devicePixelRatio(), qreal(1))) {
+        const QBrush faceBrush(face);
+        qDrawWinButton(&painter, rect(), toolkit::edgePalette(colors), isDown(), &faceBrush);
+        return;
+    }
+    // At one device pixel per pixel, the same two edges as qDrawWinButton's, filled as pixel rows
+    // and columns: its lines cost several times as much, at every press and release.
+    const QColor light = toolkit::resolveColor(clBtnHighlight, colors);
+    const QColor frame = toolkit::resolveColor(clWindowFrame, colors);
+    const QColor shadow = toolkit::resolveColor(clBtnShadow, colors);
+    const bool down = isDown();
+    const int w = width();
+    const int h = height();
+    if (w < 2 || h < 2)
+        return;
+    // Outer edge: top and left, then bottom and right.
+    const QColor &outerTopLeft = down ? frame : light;
+    const QColor &outerBottomRight = down ? light : frame;
+    drawPixelLine(painter, 0, 0, 1, h - 1, outerTopLeft);
+    drawPixelLine(painter, 0, 0, w - 1, 1, outerTopLeft);
+    drawPixelLine(painter, 0, h - 1, w, 1, outerBottomRight);
+    drawPixelLine(painter, w - 1, 0, 1, h, outerBottomRight);
+    if (w <= 4 || h <= 4)
+        return;
+    const QColor &innerTopLeft = down ? shadow : face;
+    const QColor &innerBottomRight = down ? face : shadow;
+    drawPixelLine(painter, 1, 1, 1, h - 3, innerTopLeft);
+    drawPixelLine(painter, 1, 1, w - 3, 1, innerTopLeft);
+    drawPixelLine(painter, 1, h - 2, w - 2, 1, innerBottomRight);
+    drawPixelLine(painter, w - 2, 1, 1, h - 2, innerBottomRight);
+    painter.fillRect(QRect(2, 2, w - 4, h - 4), face);
 }
 
 void TWin95Button::drawFocusRect(QPainter &painter) const
@@ -93,22 +124,32 @@ void TWin95Button::drawFocusRect(QPainter &painter) const
 
 // A right triangle whose right angle sits in the bottom-right corner, one pixel further out while
 // pressed; its legs end at W - 8 - S and H - 8 - S. Drawn row by row so every pixel is exact.
-void TWin95Button::drawDogEar(QPainter &painter) const
+QRect TWin95Button::dogEarRect() const
 {
     const int corner = isDown() ? 3 : 4;
     const int right = width() - corner;
     const int bottom = height() - corner;
     const int leg = bottom - (height() - 8 - m_dogEarSize);
+    return QRect(QPoint(right - leg, bottom - leg), QPoint(right, bottom));
+}
+
+void TWin95Button::drawDogEar(QPainter &painter) const
+{
+    const QRect corner = dogEarRect();
+    const int right = corner.right();
+    const int bottom = corner.bottom();
+    const int leg = corner.width() - 1;
     const QColor fill = toolkit::resolveColor(m_dogEarColor, palette());
     const QColor outline = toolkit::resolveColor(isDown() ? clBtnFace : clBtnShadow, palette());
 
+    // The two legs in one stroke each, then the slope and the fill row by row.
     drawPixelLine(painter, right - leg, bottom, leg + 1, 1, outline);
-    for (int up = 1; up <= leg; ++up) {
+    drawPixelLine(painter, right, bottom - leg, 1, leg, outline);
+    for (int up = 1; up < leg; ++up) {
         const int y = bottom - up;
         const int left = right - (leg - up);
         drawPixelLine(painter, left, y, 1, 1, outline);
         drawPixelLine(painter, left + 1, y, right - left - 1, 1, fill);
-        drawPixelLine(painter, right, y, 1, 1, outline);
     }
 }
 

@@ -58,6 +58,8 @@ private:
     void drawFaceAndEdges(QPainter &painter) const;
     void drawFocusRect(QPainter &painter) const;
     void drawDogEar(QPainter &painter) const;
+    /// The triangle's bounding box for the pressed state now.
+    QRect dogEarRect() const;
     void release();
 
     bool m_dogEar = false;

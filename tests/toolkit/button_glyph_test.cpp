@@ -1,6 +1,9 @@
 #include "tests/support/test_main.h"
 #include "toolkit/button_glyph.h"
 
+#include <QPalette>
+#include <QPixmap>
+
 namespace {
 const QRgb Olive = qRgb(128, 128, 0);
 const QRgb Red = qRgb(255, 0, 0);
@@ -97,6 +100,47 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(result.pixel(3, 4)), 0);           // no fill
         QCOMPARE(result.pixel(6, 6), qRgb(255, 255, 255));
         QCOMPARE(qAlpha(result.pixel(0, 0)), 0);
+    }
+
+    // The images are kept between paints; each change that picks another image must show at once.
+    void keptImageFollowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("new bitmap") << QStringLiteral("bitmap") << Green;
+        QTest::newRow("new count") << QStringLiteral("count") << Red;
+        QTest::newRow("pressed") << QStringLiteral("pressed") << Green;
+        QTest::newRow("disabled") << QStringLiteral("disabled") << Blue;
+        QTest::newRow("embossed in new colours") << QStringLiteral("palette") << qRgb(0, 0, 200);
+    }
+    void keptImageFollowsEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QRgb, expected);
+        const bool embossing = change == QStringLiteral("palette");
+        ButtonGlyph glyph;
+        glyph.setBitmap(QPixmap::fromImage(bitmapOf({embossing ? qRgb(0, 0, 0) : Red, Blue, Green})));
+        glyph.setCount(embossing ? 1 : 3);
+        QPalette palette;
+        palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+        bool enabled = !embossing;
+        bool pressed = change == QStringLiteral("count");
+        // Asked once as it is now, so that the image is kept.
+        const QImage first = glyph.image(enabled, pressed, palette);
+        QVERIFY(!first.isNull());
+
+        if (change == QStringLiteral("bitmap"))
+            glyph.setBitmap(QPixmap::fromImage(bitmapOf({Green, Red, Blue})));
+        else if (change == QStringLiteral("count"))
+            glyph.setCount(2); // no pressed image any more
+        else if (change == QStringLiteral("pressed"))
+            pressed = true;
+        else if (change == QStringLiteral("disabled"))
+            enabled = false;
+        else
+            palette.setColor(QPalette::Dark, QColor(0, 0, 200));
+        // A pixel inside the first image that is not the keyed-out bottom-left one.
+        QCOMPARE(glyph.image(enabled, pressed, palette).pixel(1, 1), expected);
     }
 
     void layoutPlacesGlyphLeftOfCaption_data()

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 const QColor Face(192, 192, 192);
@@ -67,6 +68,26 @@ struct Host
     }
 
     QPoint center() const { return button.rect().center(); }
+};
+
+// Hands every event that reaches `target` to `onEvent`, for as long as it lives.
+class EventRecorder : public QObject
+{
+public:
+    EventRecorder(QObject *target, std::function<void(QEvent *)> onEvent) : m_onEvent(std::move(onEvent))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_onEvent(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_onEvent;
 };
 
 QStringList events(std::initializer_list<const char *> names)
@@ -210,6 +231,65 @@ private Q_SLOTS:
         const int before = host.button.paints;
         host.button.setDogEarColor(LightGreen);
         QCOMPARE(host.button.paints, before + 1); // no event loop in between
+    }
+
+    // The colour change paints only the corner; every pixel it changes must be in that part.
+    void dogEarRepaintMatchesAWholePaint_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("dogEarSize");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("dogEar");
+        QTest::newRow("raised") << false << false << 7 << QStringLiteral("Clear") << true;
+        QTest::newRow("pressed") << true << false << 7 << QStringLiteral("Clear") << true;
+        QTest::newRow("focused, over the dotted rectangle")
+            << false << true << 7 << QStringLiteral("Clear") << true;
+        QTest::newRow("size 0") << false << false << 0 << QStringLiteral("Clear") << true;
+        QTest::newRow("size 30, past the button's middle")
+            << true << true << 30 << QStringLiteral("Clear") << true;
+        QTest::newRow("caption reaching into the corner")
+            << false << false << 7 << QStringLiteral("Copy every tag to the clipboard now") << true;
+        QTest::newRow("dog-ear off") << false << true << 7 << QStringLiteral("Clear") << false;
+    }
+    void dogEarRepaintMatchesAWholePaint()
+    {
+        QFETCH(bool, pressed);
+        QFETCH(bool, focused);
+        QFETCH(int, dogEarSize);
+        QFETCH(QString, caption);
+        QFETCH(bool, dogEar);
+        Host host;
+        host.button.setDogEar(dogEar);
+        host.button.setDogEarSize(dogEarSize);
+        host.button.setCaption(caption);
+        if (!focused)
+            host.button.setFocusPolicy(Qt::NoFocus);
+        QVERIFY(host.show());
+        if (focused)
+            host.button.setFocus(Qt::TabFocusReason);
+        if (pressed)
+            QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
+        // Nothing else waits to be painted, so the colour's own paint is all that is recorded.
+        host.button.repaint();
+        const QImage before = host.render();
+
+        QRegion painted;
+        EventRecorder recorder(&host.button, [&](QEvent *event) {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+        });
+        host.button.setDogEarColor(LightGreen);
+        QVERIFY(!painted.isEmpty());
+
+        // Every pixel the new colour changes lies in the part that was painted.
+        const QImage whole = host.render();
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (whole.pixel(x, y) != before.pixel(x, y) && !painted.contains(QPoint(x, y)))
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel (%1, %2) changed but was not painted").arg(x).arg(y)));
+        QCOMPARE(whole != before, dogEar);
     }
 
     void edgesRaisedAndPressed_data()
