@@ -10,25 +10,27 @@
 #include <QStyleFactory>
 #include <exception>
 
-namespace {
 // The fixed colours of the windows' texts were chosen for a light face: the look's own light palette
 // is set in full, every role of every group, so a dark desktop theme has no role left to fill in, and
-// set again whenever another application palette replaces it later.
+// set again whenever another application palette replaces it later (TApplication::event).
 class LightPalette : public QObject
 {
 public:
-    explicit LightPalette(QApplication *app) : QObject(app), m_palette(fullPalette(app->style()))
-    {
-        apply();
-        app->installEventFilter(this);
-    }
+    explicit LightPalette(QApplication *app) : QObject(app), m_palette(fullPalette(app->style())) { apply(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void apply()
     {
-        if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange)
-            apply();
-        return QObject::eventFilter(watched, event);
+        if (m_applying)
+            return;
+        m_applying = true;
+        if (QApplication::palette() != m_palette)
+            QApplication::setPalette(m_palette);
+        // Platform themes may also give classes of widgets palettes of their own at start.
+        for (const char *className : {"QAbstractButton", "QLabel", "QLineEdit", "QTextEdit", "QTextControl",
+                                      "QAbstractItemView", "QMessageBoxLabel", "QMenu", "QGroupBox"})
+            if (QApplication::palette(className) != m_palette)
+                QApplication::setPalette(m_palette, className);
+        m_applying = false;
     }
 
 private:
@@ -46,24 +48,11 @@ private:
         return full;
     }
 
-    void apply()
-    {
-        if (m_applying)
-            return;
-        m_applying = true;
-        if (QApplication::palette() != m_palette)
-            QApplication::setPalette(m_palette);
-        // Platform themes may also give classes of widgets palettes of their own at start.
-        for (const char *className : {"QAbstractButton", "QLabel", "QLineEdit", "QTextEdit", "QTextControl",
-                                      "QAbstractItemView", "QMessageBoxLabel", "QMenu", "QGroupBox"})
-            if (QApplication::palette(className) != m_palette)
-                QApplication::setPalette(m_palette, className);
-        m_applying = false;
-    }
-
     QPalette m_palette;
     bool m_applying = false;
 };
+
+namespace {
 
 // Must run before the application object exists.
 int &prepare(int &argc)
@@ -82,7 +71,7 @@ TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(ar
     toolkit::installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    new LightPalette(this);
+    m_lightPalette = new LightPalette(this);
     // Only the main window's close ends the program; other windows close to hidden.
     setQuitOnLastWindowClosed(false);
 #ifndef QT_NO_SESSIONMANAGER
@@ -119,6 +108,13 @@ void TApplication::reportError(const QString &message)
     }
     QMessageBox box(QMessageBox::Critical, title(), message, QMessageBox::Ok);
     box.exec();
+}
+
+bool TApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && m_lightPalette)
+        m_lightPalette->apply();
+    return TApplicationBase::event(event);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

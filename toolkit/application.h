@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <functional>
 
+class LightPalette;
+
 /// Puts the font loader before Qt's application object, so that its thread starts before Qt's
 /// start-up and ends after the application object's own end.
 class TApplicationBase : protected FontDatabaseLoader, public QApplication
@@ -43,6 +45,11 @@ public:
     /// (`runHandler`): it is reported and the event loop goes on.
     bool notify(QObject *receiver, QEvent *event) override;
 
+protected:
+    /// Puts the light palette back whenever another application palette replaces it.
+    bool event(QEvent *event) override;
+
 private:
     ErrorReporter m_errorReporter;
+    LightPalette *m_lightPalette = nullptr;
 };
