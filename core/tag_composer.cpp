@@ -4,6 +4,7 @@
 #include "text_rules.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -108,30 +109,20 @@ std::optional<Reference> completeReference(std::u32string_view text)
     return Reference{i + 1, named->first, named->second};
 }
 
-// A piece of the written text that a cut keeps or drops whole: one character, or one reference.
-struct Piece
-{
-    std::size_t end;    // where it ends in the written text, in bytes
-    std::size_t cost;   // its characters as they stand in the page
-    bool startsCluster; // whether an extended grapheme cluster starts with it
-};
-
 void appendLine(std::vector<std::string> &lines, const Template &tpl, std::string_view field, bool asciiOnly)
 {
     if (field.empty())
         return;
 
-    const std::u32string text = decodeUtf8(pageText(field));
+    const std::u32string text = pageCharacters(field);
     std::string body;
     body.reserve(field.size() + 16);
-    std::vector<Piece> pieces;
-    pieces.reserve(text.size());
 
     // The clusters are those of the text a reader sees, so a reference joins its neighbours as the
     // character it stands for does.
     std::int32_t state = 0;
     char32_t previous = 0;
-    const auto startsCluster = [&](char32_t first, char32_t second) {
+    const auto startsCluster = [&](char32_t first, char32_t second, bool atStart) {
         // Between two ASCII characters a cluster always ends (the line breaks are gone by now), and
         // after one the segmenter needs no memory; this keeps plain text quick.
         if (first < 0x80 && previous < 0x80 && second == 0) {
@@ -139,7 +130,7 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
             previous = first;
             return true;
         }
-        const bool starts = pieces.empty() || isGraphemeBreak(previous, first, state);
+        const bool starts = atStart || isGraphemeBreak(previous, first, state);
         previous = first;
         if (second != 0) {
             isGraphemeBreak(previous, second, state);
@@ -148,9 +139,12 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         return starts;
     };
 
-    // Pieces are written until a cluster starts past the bound; the cut below finds where to end.
+    // Each character or reference is written whole; the first that takes the text past the bound
+    // cuts it back to where its cluster starts.
     const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
-    std::size_t written = 0;
+    std::size_t written = 0;      // characters, as they stand in the page
+    std::size_t clusterStart = 0; // where the cluster being written starts in `body`
+    std::size_t kept = std::string::npos;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = text[i];
         const std::size_t start = body.size();
@@ -174,32 +168,18 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         } else {
             appendUtf8(body, cp);
         }
-        const std::size_t cost = cp >= 0x80 && !asciiOnly ? 1 : body.size() - start;
-        const bool starts = startsCluster(meant.first, meant.second);
-        if (starts && written > room)
+        if (startsCluster(meant.first, meant.second, i == 0))
+            clusterStart = start;
+        written += cp >= 0x80 && !asciiOnly ? 1 : body.size() - start;
+        if (written > room) {
+            kept = clusterStart;
             break;
-        pieces.push_back({body.size(), cost, starts});
-        written += cost;
+        }
         i += meant.length;
     }
 
-    // Keep the longest run of whole clusters that fits.
-    std::size_t total = 0;
-    std::size_t kept = body.size();
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        total += pieces[k].cost;
-        if (total > room) {
-            // Back to the start of the cluster this piece belongs to.
-            std::size_t first = k;
-            while (!pieces[first].startsCluster)
-                --first;
-            kept = first == 0 ? 0 : pieces[first - 1].end;
-            break;
-        }
-    }
-
     std::string line;
-    line.reserve(tpl.prefix.size() + kept + tpl.suffix.size());
+    line.reserve(tpl.prefix.size() + std::min(kept, body.size()) + tpl.suffix.size());
     line += tpl.prefix;
     line.append(body, 0, kept);
     line += tpl.suffix;

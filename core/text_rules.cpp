@@ -24,38 +24,42 @@ char32_t segmentedAs(char32_t cp)
     return cp;
 }
 
-// The one walk behind foldLineBreaks and pageText.
-std::string rewrite(std::string_view utf8, bool dropForbidden)
+// The one walk behind pageText and pageCharacters: `keep` takes each character a page keeps.
+template <class Keep> void walkPageText(std::string_view utf8, Keep keep)
 {
-    std::string out;
-    out.reserve(utf8.size());
     while (!utf8.empty()) {
         const char32_t cp = takeCodePoint(utf8);
         if (isLineBreak(cp)) {
             if (cp == '\r' && !utf8.empty() && utf8.front() == '\n')
                 utf8.remove_prefix(1);
-            out += ' ';
-        } else if (dropForbidden && isForbiddenCharacter(cp)) {
-            continue;
-        } else if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else {
-            appendUtf8(out, cp);
+            keep(U' ');
+        } else if (!isForbiddenCharacter(cp)) {
+            keep(cp);
         }
     }
-    return out;
 }
 
 } // namespace
 
-std::string foldLineBreaks(std::string_view utf8)
-{
-    return rewrite(utf8, false);
-}
-
 std::string pageText(std::string_view utf8)
 {
-    return rewrite(utf8, true);
+    std::string out;
+    out.reserve(utf8.size());
+    walkPageText(utf8, [&](char32_t cp) {
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else
+            appendUtf8(out, cp);
+    });
+    return out;
+}
+
+std::u32string pageCharacters(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    walkPageText(utf8, [&](char32_t cp) { out += cp; });
+    return out;
 }
 
 bool isGraphemeBreak(char32_t previous, char32_t next, std::int32_t &state)

@@ -30,13 +30,12 @@ constexpr bool isForbiddenCharacter(char32_t cp)
     return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
 }
 
-/// `utf8` with each line break (CR LF taken together) as one blank. An ill-formed UTF-8 sequence
-/// becomes one U+FFFD.
-std::string foldLineBreaks(std::string_view utf8);
-
 /// What a page keeps of a typed text: each line break (CR LF taken together) as one blank, the
 /// forbidden characters dropped, and each ill-formed UTF-8 sequence as one U+FFFD.
 std::string pageText(std::string_view utf8);
+
+/// pageText's result as code points, for callers that go on to read it character by character.
+std::u32string pageCharacters(std::string_view utf8);
 
 /// Whether an extended grapheme cluster boundary lies between `previous` and `next`, by Unicode's text
 /// segmentation rules. `state` carries what the rules remember along one text: start it at 0.

@@ -51,14 +51,13 @@ TEST(TextRules, ForbiddenCharacters)
 
 TEST(TextRules, FoldsEachLineBreakIntoOneBlank)
 {
-    EXPECT_EQ(foldLineBreaks("a\r\nb\n\rc\vd\fe"), "a b  c d e");
-    EXPECT_EQ(foldLineBreaks("1\xC2\x85"
-                             "2\xE2\x80\xA8"
-                             "3\xE2\x80\xA9"
-                             "4"),
+    EXPECT_EQ(pageText("a\r\nb\n\rc\vd\fe"), "a b  c d e");
+    EXPECT_EQ(pageText("1\xC2\x85"
+                       "2\xE2\x80\xA8"
+                       "3\xE2\x80\xA9"
+                       "4"),
               "1 2 3 4");
-    EXPECT_EQ(foldLineBreaks("\r\r\n\n"), "   ");
-    EXPECT_EQ(foldLineBreaks("a\x01\xFF"), "a\x01\xEF\xBF\xBD"); // folding alone drops nothing
+    EXPECT_EQ(pageText("\r\r\n\n"), "   ");
 }
 
 TEST(TextRules, PageTextFoldsAndDrops)
@@ -68,6 +67,7 @@ TEST(TextRules, PageTextFoldsAndDrops)
     EXPECT_EQ(pageText("x\xEF\xB7\x90\xEF\xBF\xBE\xF0\x9F\xBF\xBFy"), "xy"); // U+FDD0 U+FFFE U+1FFFF
     EXPECT_EQ(pageText("\xC2\x85"), " ");                                    // NEL is a break
     EXPECT_EQ(pageText("\xFF"), "\xEF\xBF\xBD");
+    EXPECT_EQ(pageCharacters("a\r\n\x01\xC3\xA9\xFF"), U"a \u00E9\uFFFD");
 }
 
 // The edits' rule for a paste at the limit, over the table that the composer and the edits pass too.
