@@ -92,6 +92,11 @@ window_named() {
     xdotool search --onlyvisible --name "^$1\$" | head -n1
 }
 
+# Waits up to 10 seconds for no visible window to have the title $1.
+window_gone() {
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
+}
+
 # How most tests begin: an X session, a UTF-8 locale, and the program under test ($1) started with
 # its input window shown, whose id goes into $input.
 start_session_with_program() {
