@@ -41,8 +41,5 @@ window_gone "Help" || fail "Ctrl+W did not close the help window"
 keys_in "$input" ctrl+Return
 window_named "Brisklet" >/dev/null || fail "Ctrl+Return did not make the code a second time"
 keys_in "$input" ctrl+q
-wait_for 10 bash -c "! kill -0 $app" || fail "Ctrl+Q did not end the program"
-status=0
-wait "$app" || status=$?
-((status == 0)) || fail "the program ended with exit code $status"
+program_ended 10 "Ctrl+Q did not end the program"
 echo "PASS: window keys"

@@ -119,7 +119,13 @@ click_at() {
 # is looked at by the leak checker of the sanitizer build, which then fails it.
 quit_program() {
     click_at "$1" "$2" "$3"
-    wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
+    program_ended 10 "Quit did not end the program"
+}
+
+# Waits up to $1 seconds for the program under test to end, failing with $2 if it does not, and
+# checks that it ended with exit code 0.
+program_ended() { # seconds failure-message
+    wait_for "$1" bash -c "! kill -0 $app" || fail "$2"
     local status=0
     wait "$app" || status=$?
     [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
