@@ -42,7 +42,4 @@ for bus in $(pgrep -P "$launcher" || true); do e2e_pids+=("$bus"); done
 ((walked == 0)) || fail "the accessibility walk failed"
 
 # "Quit", pressed through AT-SPI, ends the program with exit code 0.
-wait_for 20 bash -c "! kill -0 $app" || fail "the program did not end after Quit"
-status=0
-wait "$app" || status=$?
-((status == 0)) || fail "the program ended with exit code $status"
+program_ended 20 "the program did not end after Quit"

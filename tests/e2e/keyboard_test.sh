@@ -8,9 +8,6 @@ source "$(dirname "$0")/x_session.sh"
 
 start_session_with_program "$brisklet"
 
-gone() { # title
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
-}
 # Active for the window manager, and holding the X input focus, which the keys go to.
 active_is() { # window id
     wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $1 && \$(xdotool getwindowfocus -f) == $1 ]]"
@@ -28,24 +25,21 @@ keys_in "$input" H o m e
 keys_in "$input" ctrl+Return
 output=$(window_named "Brisklet") || fail "Ctrl+Return did not make the code"
 keys_in "$output" ctrl+w
-gone "Brisklet" || fail "Ctrl+W did not close the output window"
+window_gone "Brisklet" || fail "Ctrl+W did not close the output window"
 
 keys_in "$input" ctrl+KP_Enter
 output=$(window_named "Brisklet") || fail "the keypad's Ctrl+Enter did not make the code"
 keys_in "$output" ctrl+w
-gone "Brisklet" || fail "Ctrl+W did not close the output window again"
+window_gone "Brisklet" || fail "Ctrl+W did not close the output window again"
 
 keys_in "$input" F1
 help=$(window_named "Help") || fail "F1 did not open the help window"
 keys_in "$help" ctrl+w
-gone "Help" || fail "Ctrl+W did not close the help window"
+window_gone "Help" || fail "Ctrl+W did not close the help window"
 
 # Ctrl+Q ends the program as "Quit" does, with the output window still open.
 keys_in "$input" ctrl+Return
 window_named "Brisklet" >/dev/null || fail "Ctrl+Return did not make the code a second time"
 keys_in "$input" ctrl+q
-wait_for 10 bash -c "! kill -0 $app" || fail "Ctrl+Q did not end the program"
-status=0
-wait "$app" || status=$?
-((status == 0)) || fail "the program ended with exit code $status"
+program_ended 10 "Ctrl+Q did not end the program"
 echo "PASS: window keys"

@@ -55,7 +55,7 @@ if ! cmp -s "$e2e_dir/expected.txt" "$e2e_dir/clipboard.txt"; then
 fi
 
 xdotool windowactivate --sync "$message" key Return
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Information\$'" || fail "Enter did not close the message"
+window_gone Information || fail "Enter did not close the message"
 
 # "Quit" with the output window still visible ends the program with exit code 0.
 xdotool search --onlyvisible --name '^Brisklet$' >/dev/null || fail "the output window should still be visible"

@@ -54,6 +54,6 @@ wait_for 10 shown_normal_and_active "$message" ||
 
 # Enter, now that the message has the focus again, closes it; then "Quit" ends the program.
 xdotool key --clearmodifiers Return
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Information\$'" || fail "Enter did not close the message"
+window_gone Information || fail "Enter did not close the message"
 quit_program "$input" 45 333
 echo "PASS: minimised windows come back"

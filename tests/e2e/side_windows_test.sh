@@ -18,9 +18,6 @@ place_of() {
     echo "$X $Y"
 }
 
-gone() { # title
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
-}
 
 # Writes window $1 to $shots/$2.png once two captures in a row agree, so it is fully painted.
 screenshot() {
@@ -54,14 +51,14 @@ help=$(window_named "Help") || fail "Help did not show the help window"
 xdotool search --onlyvisible --name '^Brisklet - Input$' >/dev/null || fail "the input window went away"
 screenshot "$help" help
 click_at "$help" "${close_at[@]}"
-gone "Help" || fail "Close did not hide the help window"
+window_gone "Help" || fail "Close did not hide the help window"
 
 # About: shown, closed by "OK".
 click_at "$input" "${about_at[@]}"
 about=$(window_named "About") || fail "About did not show the about box"
 screenshot "$about" about
 click_at "$about" "${ok_at[@]}"
-gone "About" || fail "OK did not hide the about box"
+window_gone "About" || fail "OK did not hide the about box"
 
 # Both closed by the window manager, as the user's close command does it.
 for name in Help About; do
@@ -69,7 +66,7 @@ for name in Help About; do
     click_at "$input" "${at[@]}"
     window=$(window_named "$name") || fail "$name did not show its window again"
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-    gone "$name" || fail "the window manager's close did not hide the $name window"
+    window_gone "$name" || fail "the window manager's close did not hide the $name window"
 done
 
 # Moved, closed and shown again: it comes back where the user left it.
@@ -80,7 +77,7 @@ xdotool windowmove --sync "$help" 40 60
 moved=$(place_of "$help")
 [[ $moved != "$first" ]] || fail "the help window did not move (at $first)"
 click_at "$help" "${close_at[@]}"
-gone "Help" || fail "Close did not hide the moved help window"
+window_gone "Help" || fail "Close did not hide the moved help window"
 click_at "$input" "${help_at[@]}"
 help=$(window_named "Help") || fail "Help did not show the moved help window"
 again=$(place_of "$help")

@@ -92,6 +92,11 @@ window_named() {
     xdotool search --onlyvisible --name "^$1\$" | head -n1
 }
 
+# Waits up to 10 seconds for no visible window to have the title $1.
+window_gone() {
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$'"
+}
+
 # How most tests begin: an X session, a UTF-8 locale, and the program under test ($1) started with
 # its input window shown, whose id goes into $input.
 start_session_with_program() {
@@ -114,7 +119,13 @@ click_at() {
 # is looked at by the leak checker of the sanitizer build, which then fails it.
 quit_program() {
     click_at "$1" "$2" "$3"
-    wait_for 10 bash -c "! kill -0 $app" || fail "Quit did not end the program"
+    program_ended 10 "Quit did not end the program"
+}
+
+# Waits up to $1 seconds for the program under test to end, failing with $2 if it does not, and
+# checks that it ended with exit code 0.
+program_ended() { # seconds failure-message
+    wait_for "$1" bash -c "! kill -0 $app" || fail "$2"
     local status=0
     wait "$app" || status=$?
     [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
