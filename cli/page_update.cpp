@@ -66,11 +66,33 @@ std::optional<std::size_t> blankRestOfLine(std::string_view page, std::size_t at
     return std::nullopt;
 }
 
-std::size_t lineNumberOf(std::string_view page, std::size_t at)
+// Line numbers of offsets in a page. Each answer counts on from the last one, so that the elements of
+// a kind, asked for in order, cost one pass over the page however many there are.
+class LineNumbers
 {
-    return 1 + static_cast<std::size_t>(
-                   std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+public:
+    explicit LineNumbers(std::string_view page) : page_(page) {}
+
+    std::size_t of(std::size_t at)
+    {
+        const auto newlines = [&](std::size_t from, std::size_t to) {
+            return static_cast<std::size_t>(std::count(page_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       page_.begin() + static_cast<std::ptrdiff_t>(to),
+                                                       '\n'));
+        };
+        if (at >= at_)
+            line_ += newlines(at_, at);
+        else
+            line_ -= newlines(at, at_);
+        at_ = at;
+        return line_;
+    }
+
+private:
+    std::string_view page_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+};
 
 // The bytes that go when `element` is removed: an element alone on its line takes its line with it.
 std::pair<std::size_t, std::size_t> removalOf(std::string_view page, const HtmlHead::Element &element)
@@ -128,6 +150,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
         utf8_ = false;
 
     const std::string eol = lineEndingOf(page);
+    LineNumbers lines(page);
     std::vector<std::string> inserted;
     std::vector<std::pair<std::size_t, std::size_t>> removed;
     for (std::size_t k = 0; k < HeadTagCount; ++k) {
@@ -141,6 +164,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
         // An empty field takes every element of its kind out of the head, so that a second run finds
         // none; otherwise the first is the one updated.
         std::vector<HtmlHead::Element> toRemove;
+        const std::size_t firstLine = first != found.end() ? lines.of(first->begin) : 0;
         for (auto e = found.begin(); e != found.end(); ++e) {
             if (e == first)
                 continue;
@@ -150,11 +174,11 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
                 toRemove.push_back(*e);
             } else if (first != found.end()) {
                 message = "another " + std::string(KindNames[k]) + ", left as it is; the one on line " +
-                          std::to_string(lineNumberOf(page, first->begin)) + " is the one updated";
+                          std::to_string(firstLine) + " is the one updated";
             } else {
                 message = "a " + std::string(KindNames[k]) + " outside the head, left as it is";
             }
-            warnings_.push_back({lineNumberOf(page, e->begin), std::move(message)});
+            warnings_.push_back({lines.of(e->begin), std::move(message)});
         }
 
         if (first == found.end()) {
@@ -163,8 +187,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
             continue;
         }
         if (kind == HeadTag::Title && !first->hasEndTag)
-            throw PageRefused("its TITLE element on line " +
-                              std::to_string(lineNumberOf(page, first->begin)) +
+            throw PageRefused("its TITLE element on line " + std::to_string(firstLine) +
                               " has no end tag, so the rest of the page reads as its text");
         if (line.empty()) {
             toRemove.insert(toRemove.begin(), *first);
