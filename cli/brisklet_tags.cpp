@@ -9,6 +9,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -509,14 +510,8 @@ int updatePages(const Settings &settings)
         throw Failure{"--update: no page given"};
     if (settings.crlf)
         throw Failure{"--crlf: does not go with --update; each page keeps its own line ends"};
-    brisklet::PageFields fields;
-    bool anyField = false;
-    const auto given = givenFields(settings);
-    for (std::size_t f = 0; f < FieldCount; ++f) {
-        fields[f] = given[f];
-        anyField = anyField || given[f].has_value();
-    }
-    if (!anyField)
+    const brisklet::PageFields fields = givenFields(settings);
+    if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
         throw Failure{"--update: no field given, so there is nothing to write (see --help)"};
 
     bool allDone = true;
