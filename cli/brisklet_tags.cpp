@@ -9,6 +9,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -146,31 +147,6 @@ struct Failure
     std::string message;
 };
 
-// The length of the well-formed UTF-8 sequence at the front of `text`, which must not be empty, or 0
-// when it starts with an ill-formed one.
-std::size_t sequenceLength(std::string_view text)
-{
-    std::string_view rest = text;
-    const char32_t cp = brisklet::takeCodePoint(rest);
-    const std::size_t length = text.size() - rest.size();
-    // The decoder's stand-in for an ill-formed sequence is also a character of its own.
-    if (cp == brisklet::ReplacementCharacter && text.substr(0, length) != "\xEF\xBF\xBD")
-        return 0;
-    return length;
-}
-
-// The offset of the first byte that is not part of well-formed UTF-8, if there is one.
-std::optional<std::size_t> firstInvalidByte(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = sequenceLength(text.substr(i));
-        if (length == 0)
-            return i;
-        i += length;
-    }
-    return std::nullopt;
-}
-
 // Makes a text from the command line or a file name safe to show inside one line of an error:
 // control characters, backslashes, quotes and bytes that are not UTF-8 are written as escapes.
 std::string shown(std::string_view text)
@@ -179,7 +155,7 @@ std::string shown(std::string_view text)
     std::string out;
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text.front());
-        const std::size_t length = sequenceLength(text);
+        const std::size_t length = brisklet::wellFormedLength(text);
         if (byte == '"' || byte == '\\') {
             out += '\\';
             out += static_cast<char>(byte);
@@ -401,7 +377,7 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
 {
     if (!source.isFile) {
         const std::string_view text = cutAtCap(source.value, FieldByteCap);
-        if (const auto bad = firstInvalidByte(text))
+        if (const auto bad = brisklet::firstIllFormedByte(text))
             throw failure(source.option,
                           "the text is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")");
         return std::string(text);
@@ -433,7 +409,7 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
         std::fclose(file);
     }
 
-    if (const auto bad = firstInvalidByte(text))
+    if (const auto bad = brisklet::firstIllFormedByte(text))
         throw failure(source.option, what + " is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")");
     if (text.starts_with(ByteOrderMark))
         text.erase(0, ByteOrderMark.size());
@@ -534,14 +510,8 @@ int updatePages(const Settings &settings)
         throw Failure{"--update: no page given"};
     if (settings.crlf)
         throw Failure{"--crlf: does not go with --update; each page keeps its own line ends"};
-    brisklet::PageFields fields;
-    bool anyField = false;
-    const auto given = givenFields(settings);
-    for (std::size_t f = 0; f < FieldCount; ++f) {
-        fields[f] = given[f];
-        anyField = anyField || given[f].has_value();
-    }
-    if (!anyField)
+    const brisklet::PageFields fields = givenFields(settings);
+    if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
         throw Failure{"--update: no field given, so there is nothing to write (see --help)"};
 
     bool allDone = true;

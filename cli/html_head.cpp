@@ -377,6 +377,15 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
     std::optional<std::size_t> lastEnd;
     const GumboNode *last = nullptr;
     std::optional<std::size_t> lastLineStartingElement;
+    // Where the blanks before `at` begin, when nothing else stands between the line's start and `at`.
+    const auto indentStart = [&](std::size_t at) -> std::optional<std::size_t> {
+        std::size_t start = at;
+        while (start > base && isBlank(page[start - 1]))
+            --start;
+        if (start == base || page[start - 1] == '\n' || page[start - 1] == '\r')
+            return start;
+        return std::nullopt;
+    };
     for (unsigned i = 0; i < h.children.length; ++i) {
         const auto *child = static_cast<const GumboNode *>(h.children.data[i]);
         if (child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_TEXT)
@@ -395,21 +404,14 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
             lastEnd = end;
             last = child;
         }
-        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
-            std::size_t lineStart = span->first;
-            while (lineStart > base && isBlank(page[lineStart - 1]))
-                --lineStart;
-            if (lineStart == base || page[lineStart - 1] == '\n' || page[lineStart - 1] == '\r')
-                lastLineStartingElement = span->first;
-        }
+        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
+            indentStart(span->first))
+            lastLineStartingElement = span->first;
     }
 
     const auto blanksBefore = [&](std::size_t at) {
-        std::size_t start = at;
-        while (start > base && isBlank(page[start - 1]))
-            --start;
-        const bool lineStart = start == base || page[start - 1] == '\n' || page[start - 1] == '\r';
-        return lineStart ? std::string(page.substr(start, at - start)) : std::string();
+        const auto start = indentStart(at);
+        return start ? std::string(page.substr(*start, at - *start)) : std::string();
     };
 
     if (last && isUnclosedComment(last))

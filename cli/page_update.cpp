@@ -1,6 +1,7 @@
 #include "cli/page_update.h"
 
 #include "core/tag_composer.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,66 +15,6 @@ constexpr std::array<std::string_view, HeadTagCount> KindNames{
     "KEYWORDS META element",  "REVISIT-AFTER META element",
     "COPYRIGHT META element",
 };
-
-// The length of the well-formed UTF-8 sequence at `at`, or 0 for an ill-formed one; `cp` gets its
-// code point.
-std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t &cp)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if (byte(k) < (k == 1 ? low : 0x80) || byte(k) > (k == 1 ? high : 0xBF))
-            return 0;
-        cp = (cp << 6) | (byte(k) & 0x3F);
-    }
-    return length;
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        // ASCII runs are most of a page; skip them eight bytes at a time.
-        while (i + 8 <= text.size()) {
-            std::uint64_t word = 0;
-            for (std::size_t k = 0; k < 8; ++k)
-                word |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
-            if (word & 0x8080808080808080u)
-                break;
-            i += 8;
-        }
-        if (i >= text.size())
-            break;
-        char32_t cp = 0;
-        const std::size_t length = utf8Sequence(text, i, cp);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 // Labels that name UTF-8 to a browser; a page that claims UTF-16 in its own bytes is read as UTF-8.
 bool namesUtf8(std::string_view label)
@@ -125,11 +66,33 @@ std::optional<std::size_t> blankRestOfLine(std::string_view page, std::size_t at
     return std::nullopt;
 }
 
-std::size_t lineNumberOf(std::string_view page, std::size_t at)
+// Line numbers of offsets in a page. Each answer counts on from the last one, so that the elements of
+// a kind, asked for in order, cost one pass over the page however many there are.
+class LineNumbers
 {
-    return 1 + static_cast<std::size_t>(
-                   std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+public:
+    explicit LineNumbers(std::string_view page) : page_(page) {}
+
+    std::size_t of(std::size_t at)
+    {
+        const auto newlines = [&](std::size_t from, std::size_t to) {
+            return static_cast<std::size_t>(std::count(page_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       page_.begin() + static_cast<std::ptrdiff_t>(to),
+                                                       '\n'));
+        };
+        if (at >= at_)
+            line_ += newlines(at_, at);
+        else
+            line_ -= newlines(at, at_);
+        at_ = at;
+        return line_;
+    }
+
+private:
+    std::string_view page_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+};
 
 // The bytes that go when `element` is removed: an element alone on its line takes its line with it.
 std::pair<std::size_t, std::size_t> removalOf(std::string_view page, const HtmlHead::Element &element)
@@ -181,12 +144,13 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
         utf8_ = true;
     else if (declared)
         utf8_ = false;
-    else if (!isValidUtf8(page))
+    else if (firstIllFormedByte(page))
         throw PageRefused("it declares no encoding and is not valid UTF-8");
     if (numericReferences)
         utf8_ = false;
 
     const std::string eol = lineEndingOf(page);
+    LineNumbers lines(page);
     std::vector<std::string> inserted;
     std::vector<std::pair<std::size_t, std::size_t>> removed;
     for (std::size_t k = 0; k < HeadTagCount; ++k) {
@@ -200,6 +164,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
         // An empty field takes every element of its kind out of the head, so that a second run finds
         // none; otherwise the first is the one updated.
         std::vector<HtmlHead::Element> toRemove;
+        const std::size_t firstLine = first != found.end() ? lines.of(first->begin) : 0;
         for (auto e = found.begin(); e != found.end(); ++e) {
             if (e == first)
                 continue;
@@ -209,11 +174,11 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
                 toRemove.push_back(*e);
             } else if (first != found.end()) {
                 message = "another " + std::string(KindNames[k]) + ", left as it is; the one on line " +
-                          std::to_string(lineNumberOf(page, first->begin)) + " is the one updated";
+                          std::to_string(firstLine) + " is the one updated";
             } else {
                 message = "a " + std::string(KindNames[k]) + " outside the head, left as it is";
             }
-            warnings_.push_back({lineNumberOf(page, e->begin), std::move(message)});
+            warnings_.push_back({lines.of(e->begin), std::move(message)});
         }
 
         if (first == found.end()) {
@@ -222,8 +187,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
             continue;
         }
         if (kind == HeadTag::Title && !first->hasEndTag)
-            throw PageRefused("its TITLE element on line " +
-                              std::to_string(lineNumberOf(page, first->begin)) +
+            throw PageRefused("its TITLE element on line " + std::to_string(firstLine) +
                               " has no end tag, so the rest of the page reads as its text");
         if (line.empty()) {
             toRemove.insert(toRemove.begin(), *first);

@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <cstdint>
+
 namespace brisklet {
 
 char32_t takeCodePoint(std::string_view &in)
@@ -47,6 +49,39 @@ char32_t takeCodePoint(std::string_view &in)
     }
     in.remove_prefix(length);
     return value;
+}
+
+std::size_t wellFormedLength(std::string_view in)
+{
+    std::string_view rest = in;
+    const char32_t cp = takeCodePoint(rest);
+    const std::size_t length = in.size() - rest.size();
+    // The decoder's stand-in for an ill-formed sequence is also a character of its own.
+    if (cp == ReplacementCharacter && in.substr(0, length) != "\xEF\xBF\xBD")
+        return 0;
+    return length;
+}
+
+std::optional<std::size_t> firstIllFormedByte(std::string_view in)
+{
+    for (std::size_t i = 0; i < in.size();) {
+        // ASCII runs are most of a page; skip them eight bytes at a time.
+        while (i + 8 <= in.size()) {
+            std::uint64_t word = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                word |= std::uint64_t{static_cast<unsigned char>(in[i + k])} << (8 * k);
+            if (word & 0x8080808080808080u)
+                break;
+            i += 8;
+        }
+        if (i >= in.size())
+            break;
+        const std::size_t length = wellFormedLength(in.substr(i));
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::nullopt;
 }
 
 void appendUtf8(std::string &out, char32_t cp)

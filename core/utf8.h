@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,13 @@ inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 /// ill-formed sequence gives ReplacementCharacter and drops its maximal well-formed start (at least
 /// one byte), as Unicode recommends, so every invalid byte run costs the reader exactly one character.
 char32_t takeCodePoint(std::string_view &in);
+
+/// The length of the well-formed UTF-8 sequence at the front of `in`, which must not be empty, or 0
+/// when it starts with an ill-formed one.
+std::size_t wellFormedLength(std::string_view in);
+
+/// The offset of the first byte of `in` that is not part of well-formed UTF-8, if there is one.
+std::optional<std::size_t> firstIllFormedByte(std::string_view in);
 
 /// Appends `cp`, a Unicode scalar value, in UTF-8.
 void appendUtf8(std::string &out, char32_t cp);

@@ -4,12 +4,11 @@
 #include "core/input_limits.h"
 #include "core/utf8.h"
 #include "tests/support/grapheme_cases.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +34,7 @@ std::optional<std::size_t> maxLengthOf(const std::string &ui, const std::string 
 
 TEST(InputLimits, WindowDescriptionAgreesWithTheTable)
 {
-    std::ifstream file(INPUT_FRM_UI);
-    const std::string ui{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string ui = readFile(INPUT_FRM_UI);
     ASSERT_FALSE(ui.empty());
     // The edits that fill the fields, in the table's order.
     const std::array<std::string, brisklet::FieldCount> edits{"TitleEdit", "ContEdit", "KeyEdit", "Revisit",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace brisklet;
@@ -18,6 +19,17 @@ TEST(Utf8, DecodesWellFormedAndReplacesEachIllFormedStart)
     EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD"); // surrogate
     EXPECT_EQ(decodeUtf8("\xF4\x90\x80\x80"), std::u32string(4, U'\uFFFD'));
     EXPECT_EQ(decodeUtf8("\xF4\x8F\xBF\xBF"), U"\U0010FFFF");
+}
+
+TEST(Utf8, FindsTheFirstIllFormedByte)
+{
+    EXPECT_EQ(firstIllFormedByte("plain ASCII past eight bytes"), std::nullopt);
+    EXPECT_EQ(firstIllFormedByte("a\xEF\xBF\xBD"), std::nullopt);     // U+FFFD itself is well-formed
+    EXPECT_EQ(firstIllFormedByte("0123456789\xC3\xA9\xE2\x82"), 12u); // truncated after an ASCII run
+    EXPECT_EQ(firstIllFormedByte("\xC0\xAF"), 0u);                    // overlong
+    EXPECT_EQ(firstIllFormedByte("ab\xED\xA0\x80"), 2u);              // surrogate
+    EXPECT_EQ(wellFormedLength("\xF0\x9F\x98\x80x"), 4u);
+    EXPECT_EQ(wellFormedLength("\xF4\x90\x80\x80"), 0u);
 }
 
 TEST(Utf8, EncodesEveryLength)
