@@ -277,10 +277,7 @@ protected:
         QTextCursor cursor = control()->textCursor();
         cursor.setPosition(clamped(startOffset));
         cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
-        // Any form of line break is one, as the text area stores it.
-        QString lines = text;
-        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        cursor.insertText(lines);
+        TMemo::insertLines(cursor, text);
         control()->setTextCursor(cursor);
     }
 

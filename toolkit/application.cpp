@@ -8,7 +8,6 @@
 #include <QSessionManager>
 #include <QStyle>
 #include <QStyleFactory>
-#include <exception>
 
 // The fixed colours of the windows' texts were chosen for a light face: the look's own light palette
 // is set in full, every role of every group, so a dark desktop theme has no role left to fill in, and
@@ -121,13 +120,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     // The last resort: handlers catch their own errors (handler_guard.h), but code of ours that Qt
     // calls outside them, an event override say, may still let one escape.
-    std::exception_ptr error;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // Reported outside the handler, so the message box's own event loop runs on a clean stack.
-    toolkit::reportHandlerError(std::move(error));
-    return false;
+    bool handled = false;
+    toolkit::runHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

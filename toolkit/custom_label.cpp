@@ -247,8 +247,8 @@ void TCustomLabel::adjustBounds()
     // nothing, which would also lose the width that word wrapping measures against.
     if (!m_autoSize || m_caption.isEmpty())
         return;
-    const unsigned flags =
-        TextExpandTabs | (m_wordWrap ? TextWordBreak : 0u) | (m_showAccelChar ? 0u : TextNoPrefix);
+    // Measured as drawn; the alignment in the format places lines but never changes their widths.
+    const unsigned flags = captionFormat() | (m_wordWrap ? TextWordBreak : 0u);
     const QSize needed = toolkit::measureText(fontMetrics(), drawnCaption(), width(), flags);
     const int newWidth = m_wordWrap ? std::max(width(), needed.width()) : needed.width();
     const QRect old = geometry();

@@ -80,6 +80,11 @@ void TMemo::appendLine(const QString &line)
     setTextCursor(cursor);
 }
 
+void TMemo::insertLines(QTextCursor &cursor, const QString &text)
+{
+    cursor.insertText(withNewlines(text));
+}
+
 void TMemo::selectAllWithoutScrolling()
 {
     const int vertical = verticalScrollBar()->value();
@@ -144,7 +149,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     if (isReadOnly() || !source->hasText())
         return;
     QTextCursor cursor = textCursor();
-    cursor.insertText(withNewlines(source->text()));
+    insertLines(cursor, source->text());
     setTextCursor(cursor);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+class QTextCursor;
+
 /// The multi-line text area: editable plain text, wrapped at the right edge, no scroll bars (the view
 /// follows the caret), Enter starts a new line, Tab moves the focus on.
 ///
@@ -30,6 +32,10 @@ public:
     /// line and a line break are inserted at the end; otherwise a line break and the line are. The
     /// caret ends up after the inserted characters.
     void appendLine(const QString &line);
+
+    /// Puts `text` in place of `cursor`'s selection, as typing it would; CR LF and every other line
+    /// break is one new line.
+    static void insertLines(QTextCursor &cursor, const QString &text);
 
     /// Selects the whole text, from its first character to its end, leaving the view where it is.
     void selectAllWithoutScrolling();

@@ -217,6 +217,30 @@ private Q_SLOTS:
         QCOMPARE(memo->text(), editable ? u">replaced\r\nwhole"_s : u"first\r\nsecond"_s);
     }
 
+    // A screen reader's text goes the way a paste goes: every form of line break is one new line.
+    void textAreaTakesEveryLineBreakFromAScreenReaderAsOne_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("CR LF") << u"a\r\nb"_s << u"a\r\nb"_s;
+        QTest::newRow("lone CR") << u"a\rb"_s << u"a\r\nb"_s;
+        QTest::newRow("next line") << u"a\u0085b"_s << u"a\r\nb"_s;
+        QTest::newRow("vertical tab and form feed") << u"a\vb\fc"_s << u"a\r\nb\r\nc"_s;
+    }
+    void textAreaTakesEveryLineBreakFromAScreenReaderAsOne()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, stored);
+        auto *memo = qobject_cast<TMemo *>(objectIn(u"output"_s, u"OutMemo"_s));
+        QVERIFY(memo);
+        memo->setText(QString());
+        QAccessibleInterface *area = accessible(memo);
+        QVERIFY(area && area->editableTextInterface());
+        area->editableTextInterface()->insertText(0, written);
+        QCOMPARE(memo->text(), stored);
+        QCOMPARE(memo->document()->blockCount(), int(stored.count(u"\r\n"_s)) + 1);
+    }
+
     void helpTextStaysReadOnlyThroughAnyEditableInterface()
     {
         const QString before = HelpFrm->Memo1->text();
