@@ -66,6 +66,7 @@ int &prepare(int &argc)
 TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(argc), argv)
 {
     FontDatabaseLoader::applicationReady();
+    m_sessionBus.start();
     toolkit::installFontSubstitutes();
     toolkit::installAccessibleInterfaces();
     // One look on every desktop, so that the pixel rules of the controls hold everywhere.
@@ -81,12 +82,13 @@ TApplication::TApplication(int &argc, char **argv) : TApplicationBase(prepare(ar
 
 TApplication::~TApplication()
 {
-    FontDatabaseLoader::finish();
+    finishStartUpThreads();
 }
 
-void TApplication::finishLoadingFonts()
+void TApplication::finishStartUpThreads()
 {
     FontDatabaseLoader::finish();
+    m_sessionBus.finish();
 }
 
 TApplication *TApplication::instance()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fonts.h"
+#include "session_bus_opener.h"
 
 #include <QApplication>
 #include <functional>
@@ -16,7 +17,8 @@ protected:
 };
 
 /// The application object: font substitution, whole-pixel high-DPI scaling, and the error report
-/// that handlers' errors reach. Its font database fills on a thread of its own while it is built.
+/// that handlers' errors reach. Its font database fills on a thread of its own while it is built,
+/// and the session bus opens on another while the main window is built.
 class TApplication : public TApplicationBase
 {
     Q_OBJECT
@@ -28,9 +30,9 @@ public:
 
     static TApplication *instance();
 
-    /// Waits for the font database to be filled and the thread that fills it to end: once the
-    /// main window has been painted, which needed the database anyway.
-    void finishLoadingFonts();
+    /// Waits for the threads of start-up to end, the font database's and the session bus's: once
+    /// the main window has been painted, which needed both anyway.
+    void finishStartUpThreads();
 
     /// The title used for the program's own message boxes, formed from the executable's file name.
     QString title() const;
@@ -52,4 +54,5 @@ protected:
 private:
     ErrorReporter m_errorReporter;
     LightPalette *m_lightPalette = nullptr;
+    SessionBusOpener m_sessionBus;
 };

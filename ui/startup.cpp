@@ -67,9 +67,10 @@ public:
         QApplication::setWindowIcon(QIcon(toolkit::loadPicture(":/main_icon.xpm")));
         createHiddenForms();
         m_defaultFace.reset();
-        // The main window's text has waited for the font database, so this is only the join.
+        // The main window has waited for the font database and the session bus, so this is only
+        // the join.
         if (TApplication *app = TApplication::instance())
-            app->finishLoadingFonts();
+            app->finishStartUpThreads();
     }
 
     // Within the event loop a window that cannot be built ends the program; `rethrow` also tells the
