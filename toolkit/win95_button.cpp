@@ -186,10 +186,13 @@ void TWin95Button::mouseReleaseEvent(QMouseEvent *event)
     if (!m_leftHeld)
         return;
     m_leftHeld = false;
+    // Released first: the handler's colour then repaints the released button in one pass, which
+    // is on screen before the click's work; drawn after the colour it would be a second pass, and
+    // wait for the click handler.
+    setDown(false);
     Q_EMIT OnMouseUp();
     if (!alive)
         return;
-    setDown(false);
     if (inside)
         Q_EMIT clicked(isChecked());
 }

@@ -15,6 +15,9 @@
 /// button after the focus has moved here and before the pressed look is drawn). Releasing the left
 /// button fires `OnMouseUp` wherever the pointer is, then `OnClick` if the pointer is over the button;
 /// releasing another button fires `OnMouseUp` only when released over the button, and never `OnClick`.
+/// The released look is already in place when `OnMouseUp` runs, so a colour the handler sets is
+/// drawn with it in one paint, before `OnClick`, as Qt's own buttons are drawn released before
+/// their click.
 class TWin95Button : public TGlyphButton
 {
     Q_OBJECT

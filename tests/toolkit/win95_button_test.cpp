@@ -585,6 +585,34 @@ private Q_SLOTS:
         QVERIFY(host.button.isDown());
     }
 
+    void leftReleaseDrawsReleasedWithTheMouseUpColour()
+    {
+        Host host;
+        host.button.setDogEar(true);
+        QVERIFY(host.show());
+        QTest::mousePress(&host.button, Qt::LeftButton, {}, host.center());
+        QCoreApplication::processEvents(); // the pressed look
+        QVERIFY(host.button.isDown());
+        // The colour's paint at once shows the released look too, and no other paint is left for
+        // the event loop to do after the click.
+        bool downWhileHandling = true;
+        int paintsInHandler = -1;
+        int paintsBeforeClick = -1;
+        QObject::connect(&host.button, &TWin95Button::OnMouseUp, &host.button, [&] {
+            const int before = host.button.paints;
+            host.button.setDogEarColor(0x0080FF80);
+            paintsInHandler = host.button.paints - before;
+            downWhileHandling = host.button.isDown();
+        });
+        QObject::connect(&host.button, &TWin95Button::OnClick, &host.button,
+                         [&] { paintsBeforeClick = host.button.paints; });
+        QTest::mouseRelease(&host.button, Qt::LeftButton, {}, host.center());
+        QCOMPARE(paintsInHandler, 1);
+        QVERIFY(!downWhileHandling);
+        QCoreApplication::processEvents();
+        QCOMPARE(host.button.paints, paintsBeforeClick);
+    }
+
     void pressedLookFollowsThePointerWhileHeld()
     {
         Host host;
