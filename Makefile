@@ -47,6 +47,8 @@ bench: deps-test build
 	$(BUILD)/bench/brisklet_startup_bench
 	$(BUILD)/bench/brisklet_memo_bench
 	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
+	ROW_NAME="same controls in plain Qt" bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint \
+		$(BUILD)/bench/startup/floor_window $(BUILD)/bench/startup/same_controls
 	bench/cli_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/cli/print_line $(BUILD)/bench/cli/spawn_timer
 	bench/click_vs_floor.sh $(BUILD)/bench/click/click_paint $(BUILD)/bench/click/floor_click $(BIN)
 	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags

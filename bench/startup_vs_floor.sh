@@ -5,6 +5,8 @@
 #   FLOOR_WINDOW  the built bench/startup/floor_window (a plain Qt window with one line of text)
 #   BRISKLET      the program under measurement
 #   RUNS          alternated runs of each (default: $RUNS, else 21)
+# ROW_NAME names the program in the output (default: brisklet); a stand-in measured in its place
+# shows the input window's title too.
 # Both start on a private Xvfb with no window manager, each warmed up once first. What counts is exec
 # to the first drawn pixels of the program's main window after it is mapped: what a person waits for.
 # The medians and the median of the per-run ratios are printed; the time to the map and the peak
@@ -29,6 +31,7 @@ done
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is needed (Debian package xvfb)" >&2; exit 1; }
 
 brisklet_title="Brisklet - Input"
+row_name=${ROW_NAME:-brisklet}
 floor_title="floor"
 
 work=$(mktemp -d) || exit 1
@@ -86,7 +89,7 @@ measure() {
     return 1
 }
 
-echo "start-up row: $runs alternated runs of $brisklet and the floor on Xvfb $DISPLAY"
+echo "start-up row: $runs alternated runs of $brisklet ($row_name) and the floor on Xvfb $DISPLAY"
 # The warm-up fills the page cache and the font caches, so the first measured run is like the rest.
 measure brisklet "$brisklet_title" "$brisklet" "$work/warm" &&
     measure floor "$floor_title" "$floor" "$work/warm" || exit 1
@@ -97,7 +100,7 @@ done
 
 # Medians of each column, and the median of the per-run ratios: each run pairs a brisklet start with
 # the floor start right after it, so a slow moment of the machine counts against both.
-paste -d ' ' "$work/brisklet" "$work/floor" | awk -v runs="$runs" '
+paste -d ' ' "$work/brisklet" "$work/floor" | awk -v runs="$runs" -v name="$row_name" '
     function median(values, n,    i, j, t) {
         for (i = 2; i <= n; i++)
             for (j = i; j > 1 && values[j - 1] > values[j]; j--) {
@@ -119,11 +122,11 @@ paste -d ' ' "$work/brisklet" "$work/floor" | awk -v runs="$runs" '
     { for (c = 1; c <= 3; c++) { mine[NR, c] = $c; theirs[NR, c] = $(c + 3) } }
     END {
         row(1, 1)
-        printf "start-up (exec to first paint): brisklet %.1f ms, floor %.1f ms, ratio %.2f (95%% interval %.2f-%.2f, median of %d alternated runs)\n", brisklet, floor, ratio, low, high, runs
+        printf "start-up (exec to first paint): %s %.1f ms, floor %.1f ms, ratio %.2f (95%% interval %.2f-%.2f, median of %d alternated runs)\n", name, brisklet, floor, ratio, low, high, runs
         row(2, 1)
-        printf "  exec to window mapped:        brisklet %.1f ms, floor %.1f ms, ratio %.2f\n", brisklet, floor, ratio
+        printf "  exec to window mapped:        %s %.1f ms, floor %.1f ms, ratio %.2f\n", name, brisklet, floor, ratio
         row(3, 1024)
-        printf "  peak memory:                  brisklet %.1f MiB, floor %.1f MiB, ratio %.2f (95%% interval %.2f-%.2f)\n", brisklet, floor, ratio, low, high
+        printf "  peak memory:                  %s %.1f MiB, floor %.1f MiB, ratio %.2f (95%% interval %.2f-%.2f)\n", name, brisklet, floor, ratio, low, high
     }'
 if [[ $retried -gt 0 ]]; then
     echo "  ($retried of the starts did not show their window at the first attempt and were run again)"
