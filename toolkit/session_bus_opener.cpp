@@ -16,11 +16,28 @@ bool hasBusBridge()
     const QString platform = QGuiApplication::platformName();
     return platform == u"xcb" || platform.startsWith(u"wayland");
 }
+
+// Where no bus runs, libdbus forks to launch one, from Qt's bus thread, while the main thread builds
+// the window. AddressSanitizer's allocator is not safe across fork(): a child forked while another
+// thread allocates can spin for ever on the allocator's lock before it reaches exec, and the
+// connection, and with it the program, waits on it for ever. The sanitizer build therefore leaves the
+// bus to the bridge, whose wait keeps the main thread from allocating meanwhile.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ForkSafeAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ForkSafeAllocator = false;
+#else
+constexpr bool ForkSafeAllocator = true;
+#endif
+#else
+constexpr bool ForkSafeAllocator = true;
+#endif
 } // namespace
 
 void SessionBusOpener::start()
 {
-    if (m_thread.joinable() || !hasBusBridge())
+    if (!ForkSafeAllocator || m_thread.joinable() || !hasBusBridge())
         return;
     // Exit hooks run in the reverse order of their registration, Qt's own destructors among them.
     // Naming a connection, which opens nothing, makes Qt set up its bus machinery first, so that

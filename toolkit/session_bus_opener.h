@@ -8,9 +8,10 @@
 /// first, several milliseconds in all. Opened here meanwhile, the bridge finds the connection made,
 /// or waits only for the rest of it; either way it is the same connection, Qt's shared one.
 ///
-/// Only the desktop platforms (X11 and Wayland) have that bridge; elsewhere nothing starts. The
-/// application object owns it and ends it before its own end. Should Qt end the process with exit()
-/// instead, an exit hook ends the thread before Qt's bus machinery is taken down.
+/// Only the desktop platforms (X11 and Wayland) have that bridge; elsewhere, and in the
+/// AddressSanitizer build (see the source file), nothing starts. The application object owns it and
+/// ends it before its own end. Should Qt end the process with exit() instead, an exit hook ends the
+/// thread before Qt's bus machinery is taken down.
 class SessionBusOpener
 {
 public:
