@@ -24,12 +24,6 @@ bool hasBusBridge()
 // bus to the bridge, whose wait keeps the main thread from allocating meanwhile.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool ForkSafeAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ForkSafeAllocator = false;
-#else
-constexpr bool ForkSafeAllocator = true;
-#endif
 #else
 constexpr bool ForkSafeAllocator = true;
 #endif
