@@ -1,6 +1,6 @@
 #include "brisklet_version.h"
-#include "toolkit/application.h"
-#include "toolkit/platform_start.h"
+#include "toolkit/application/application.h"
+#include "toolkit/application/platform_start.h"
 #include "ui/startup.h"
 
 #include <QByteArray>

@@ -4,9 +4,9 @@
 #include "help_frm.h"
 #include "input_frm.h"
 #include "output_frm.h"
-#include "toolkit/application.h"
-#include "toolkit/fonts.h"
-#include "toolkit/picture.h"
+#include "toolkit/application/application.h"
+#include "toolkit/base/picture.h"
+#include "toolkit/base/stand_in_default_face.h"
 
 #include <QEvent>
 #include <QIcon>

@@ -1,0 +1,65 @@
+#include "toolkit/application/session_bus_opener.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+using namespace Qt::StringLiterals;
+
+// The opener whose thread may still run; the exit hook joins it.
+std::atomic<SessionBusOpener *> runningOpener{nullptr};
+
+bool hasBusBridge()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"xcb" || platform.startsWith(u"wayland");
+}
+
+// Where no bus runs, libdbus forks to launch one, from Qt's bus thread, while the main thread builds
+// the window. AddressSanitizer's allocator is not safe across fork(): a child forked while another
+// thread allocates can spin for ever on the allocator's lock before it reaches exec, and the
+// connection, and with it the program, waits on it for ever. The sanitizer build therefore leaves the
+// bus to the bridge, whose wait keeps the main thread from allocating meanwhile.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ForkSafeAllocator = false;
+#else
+constexpr bool ForkSafeAllocator = true;
+#endif
+} // namespace
+
+void SessionBusOpener::start()
+{
+    if (!ForkSafeAllocator || m_thread.joinable() || !hasBusBridge())
+        return;
+    // Exit hooks run in the reverse order of their registration, Qt's own destructors among them.
+    // Naming a connection, which opens nothing, makes Qt set up its bus machinery first, so that
+    // this hook, registered after it, runs before the machinery is taken down.
+    static const bool hooked = [] {
+        QDBusConnection(u"brisklet-unused"_s);
+        return std::atexit(finishAtExit) == 0;
+    }();
+    if (!hooked)
+        return; // without the hook the thread could outlive an exit(); the bridge opens the bus itself
+    runningOpener = this;
+    m_thread = std::thread([] { QDBusConnection::sessionBus(); });
+}
+
+SessionBusOpener::~SessionBusOpener()
+{
+    finish();
+    runningOpener = nullptr;
+}
+
+void SessionBusOpener::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void SessionBusOpener::finishAtExit()
+{
+    if (SessionBusOpener *opener = runningOpener.exchange(nullptr))
+        opener->finish();
+}
