@@ -1,24 +1,21 @@
 #pragma once
 
+#include "toolkit/application/start_up_thread.h"
+
 #include <atomic>
 #include <latch>
-#include <thread>
 
 /// Fills Qt's font database on a thread of its own, the longest step of start-up: fontconfig reads
 /// its configuration and caches while the application object is built, then the database fills
 /// while the main thread goes on to the main window, until its first text waits for the database.
 /// The application object owns it as its first base, so the thread starts before Qt's own start-up
-/// and ends before Qt's end. Should Qt end the process with exit() instead, which leaves the
-/// application object's destructor out, an exit hook joins the thread, so nothing of ours is left
-/// running or joinable.
-class FontDatabaseLoader
+/// and ends before Qt's end, or at exit() (`StartUpThread`).
+class FontDatabaseLoader : public StartUpThread<FontDatabaseLoader>
 {
 public:
     /// Starts the thread: before the application object exists.
     FontDatabaseLoader();
     ~FontDatabaseLoader();
-    FontDatabaseLoader(const FontDatabaseLoader &) = delete;
-    FontDatabaseLoader &operator=(const FontDatabaseLoader &) = delete;
 
     /// Lets the thread go on to Qt's font database: once the application object exists, before
     /// anything asks it for a font.
@@ -28,9 +25,6 @@ public:
     void finish();
 
 private:
-    static void finishAtExit();
-
-    std::thread m_thread;
     std::latch m_fontconfigReady{1};
     std::latch m_applicationReady{1};
     bool m_released = false;

@@ -2,14 +2,9 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <atomic>
-#include <cstdlib>
 
 namespace {
 using namespace Qt::StringLiterals;
-
-// The opener whose thread may still run; the exit hook joins it.
-std::atomic<SessionBusOpener *> runningOpener{nullptr};
 
 bool hasBusBridge()
 {
@@ -31,35 +26,25 @@ constexpr bool ForkSafeAllocator = true;
 
 void SessionBusOpener::start()
 {
-    if (!ForkSafeAllocator || m_thread.joinable() || !hasBusBridge())
+    if (!ForkSafeAllocator || running() || !hasBusBridge())
         return;
     // Exit hooks run in the reverse order of their registration, Qt's own destructors among them.
     // Naming a connection, which opens nothing, makes Qt set up its bus machinery first, so that
-    // this hook, registered after it, runs before the machinery is taken down.
-    static const bool hooked = [] {
+    // the thread's hook, registered after it, runs before the machinery is taken down.
+    [[maybe_unused]] static const bool machinerySetUp = [] {
         QDBusConnection(u"brisklet-unused"_s);
-        return std::atexit(finishAtExit) == 0;
+        return true;
     }();
-    if (!hooked)
-        return; // without the hook the thread could outlive an exit(); the bridge opens the bus itself
-    runningOpener = this;
-    m_thread = std::thread([] { QDBusConnection::sessionBus(); });
+    // Without a thread the bridge opens the bus itself.
+    startThread([] { QDBusConnection::sessionBus(); });
 }
 
 SessionBusOpener::~SessionBusOpener()
 {
     finish();
-    runningOpener = nullptr;
 }
 
 void SessionBusOpener::finish()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void SessionBusOpener::finishAtExit()
-{
-    if (SessionBusOpener *opener = runningOpener.exchange(nullptr))
-        opener->finish();
+    join();
 }

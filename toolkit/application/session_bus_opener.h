@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "toolkit/application/start_up_thread.h"
 
 /// Opens the session bus on a thread of its own while the main window is built. Qt's screen reader
 /// bridge starts when the first control asks whether a screen reader listens, and there waits for
@@ -10,15 +10,13 @@
 ///
 /// Only the desktop platforms (X11 and Wayland) have that bridge; elsewhere, and in the
 /// AddressSanitizer build (see the source file), nothing starts. The application object owns it and
-/// ends it before its own end. Should Qt end the process with exit() instead, an exit hook ends the
-/// thread before Qt's bus machinery is taken down.
-class SessionBusOpener
+/// ends it before its own end; should Qt end the process with exit() instead, the exit hook
+/// (`StartUpThread`) ends the thread before Qt's bus machinery is taken down.
+class SessionBusOpener : public StartUpThread<SessionBusOpener>
 {
 public:
     SessionBusOpener() = default;
     ~SessionBusOpener();
-    SessionBusOpener(const SessionBusOpener &) = delete;
-    SessionBusOpener &operator=(const SessionBusOpener &) = delete;
 
     /// Starts the thread: once the application object exists.
     void start();
@@ -26,9 +24,4 @@ public:
     /// Waits for the thread to end: short once the bridge has its connection, since both wait for
     /// the one connection.
     void finish();
-
-private:
-    static void finishAtExit();
-
-    std::thread m_thread;
 };
