@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "about_box.h"
+#include "brisklet_version.h"
 #include "help_frm.h"
 #include "input_frm.h"
 #include "output_frm.h"
@@ -15,8 +16,6 @@
 #include <utility>
 
 namespace {
-using namespace Qt::StringLiterals;
-
 template <class Form> void createForm(Form *&global)
 {
     global = new Form;
@@ -137,7 +136,7 @@ void buildHiddenForms()
 int runBrisklet(TApplication &app)
 {
     // Lets a Wayland desktop match the windows to the installed menu entry.
-    QGuiApplication::setDesktopFileName(u"com.example.orvanta.Brisklet"_s);
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRISKLET_APP_ID));
     std::exception_ptr failure;
     {
         StartUp startUp;
