@@ -1,5 +1,6 @@
 #include "toolkit/base/text_drawing.h"
 
+#include "core/text_rules.h"
 #include "toolkit/base/characters.h"
 
 #include <QFontMetrics>
@@ -16,14 +17,11 @@ struct ShownText
     QList<int> underlined;
 };
 
-bool isLineBreak(QChar c)
+// DrawText ends a line at a CR and at an LF, and at no other of Unicode's line breaks
+// (brisklet::isLineBreak).
+bool endsDrawnLine(QChar c)
 {
     return c == u'\r' || c == u'\n';
-}
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
 }
 
 ShownText resolvePrefixes(const QString &text, bool prefixes)
@@ -42,7 +40,7 @@ ShownText resolvePrefixes(const QString &text, bool prefixes)
         if (++i == text.size())
             break;
         const QChar next = text.at(i);
-        if (next != u'&' && next != u'\t' && !isLineBreak(next))
+        if (next != u'&' && next != u'\t' && !endsDrawnLine(next))
             shown.underlined.append(int(shown.text.size()));
         shown.text += next;
     }
@@ -119,14 +117,14 @@ void breakParagraph(const LineBuilder &builder, const QString &text, int begin, 
         int i = lineStart;
         while (i < end) {
             int wordStart = i;
-            while (wordStart < end && isBlank(text.at(wordStart)))
+            while (wordStart < end && brisklet::isBlank(text.at(wordStart).unicode()))
                 ++wordStart;
             if (wordStart == end) { // blanks ending the paragraph stay, as typed
                 lineEnd = end;
                 break;
             }
             int wordEnd = wordStart;
-            while (wordEnd < end && !isBlank(text.at(wordEnd)))
+            while (wordEnd < end && !brisklet::isBlank(text.at(wordEnd).unicode()))
                 ++wordEnd;
             // A word that does not fit goes to the next line, unless it is the first: words are
             // never split.
@@ -185,7 +183,7 @@ QList<TextLine> layoutText(const QFontMetrics &metrics, const QString &text, int
     int begin = 0;
     for (;;) {
         int end = begin;
-        while (end < s.size() && !isLineBreak(s.at(end)))
+        while (end < s.size() && !endsDrawnLine(s.at(end)))
             ++end;
         if (flags & TextWordBreak)
             breakParagraph(builder, s, begin, end, width, lines);

@@ -9,26 +9,38 @@
 
 namespace {
 
-// What a page keeps of the arriving text, by the composer's rule: each line break (CR LF taken
-// together) as one blank, the characters HTML forbids dropped. The rule works on code points, so a
-// surrogate pair is read as one.
+// brisklet::walkPageText's reader of a QString: a surrogate pair is read as one code point, a lone
+// surrogate as itself.
+struct Utf16Cursor
+{
+    const QString &text;
+    qsizetype at = 0;
+
+    bool empty() const { return at == text.size(); }
+    char32_t take()
+    {
+        const qsizetype length = toolkit::characterLength(text, at);
+        const char32_t c =
+            length == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+        at += length;
+        return c;
+    }
+    bool takeLineFeed()
+    {
+        if (at == text.size() || text.at(at) != u'\n')
+            return false;
+        ++at;
+        return true;
+    }
+};
+
+// What a page keeps of the arriving text, by the composer's rule.
 QString pageText(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = toolkit::characterLength(text, i);
-        const char32_t c =
-            length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-        if (brisklet::isLineBreak(c)) {
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            out += u' ';
-        } else if (!brisklet::isForbiddenCharacter(c)) {
-            out += QStringView(text).mid(i, length);
-        }
-        i += length;
-    }
+    Utf16Cursor cursor{text};
+    brisklet::walkPageText(cursor, [&](char32_t c) { out += QChar::fromUcs4(c); });
     return out;
 }
 
