@@ -17,11 +17,7 @@ bool hasBusBridge()
 // thread allocates can spin for ever on the allocator's lock before it reaches exec, and the
 // connection, and with it the program, waits on it for ever. The sanitizer build therefore leaves the
 // bus to the bridge, whose wait keeps the main thread from allocating meanwhile.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ForkSafeAllocator = false;
-#else
-constexpr bool ForkSafeAllocator = true;
-#endif
+constexpr bool ForkSafeAllocator = !BRISKLET_SANITIZE;
 } // namespace
 
 void SessionBusOpener::start()
