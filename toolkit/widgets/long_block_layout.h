@@ -39,7 +39,7 @@
 /// kerning and no ligatures, which halves their layout. Blocks holding anything that needs shaping
 /// (a joining script, marks, joiners, emoji sequences) keep it.
 ///
-/// Guard on every Qt upgrade: `tests/toolkit/long_block_layout_test.cpp` compares this layout with a
+/// Guard on every Qt upgrade: `tests/toolkit/widgets/long_block_layout_test.cpp` compares this layout with a
 /// stock `QPlainTextEdit`, line for line and glyph for glyph.
 class LongBlockLayout : public QPlainTextDocumentLayout
 {
