@@ -1,4 +1,4 @@
-#include "tests/support/plain_test_main.h"
+#include "tests/support/test_main.h"
 #include "toolkit/widgets/memo.h"
 
 #include <QClipboard>
