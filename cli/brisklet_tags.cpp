@@ -515,7 +515,7 @@ int updatePages(const Settings &settings)
         throw Failure{"--update: no field given, so there is nothing to write (see --help)"};
 
     bool allDone = true;
-    std::set<std::string> changedFolders;
+    brisklet::AtomicFile::Folders changedFolders;
     for (const std::string &page : settings.operands) {
         try {
             brisklet::AtomicFile file(page);
@@ -529,7 +529,7 @@ int updatePages(const Settings &settings)
                     return 2;
             } else if (update.changed()) {
                 file.replace(update.result());
-                changedFolders.insert(file.folder());
+                changedFolders.add(file);
             }
         } catch (const brisklet::FileError &e) {
             writeError(quoted(page) + ": " + e.what());
@@ -542,8 +542,7 @@ int updatePages(const Settings &settings)
             allDone = false;
         }
     }
-    for (const std::string &folder : changedFolders)
-        brisklet::AtomicFile::syncFolder(folder);
+    changedFolders.flush();
     return allDone ? 0 : 2;
 }
 
