@@ -164,6 +164,20 @@ std::string linkText(int link)
     return text;
 }
 
+// Adds a folder the walk entered to its path as shown. Every name in it is a real folder, links
+// already replaced by where they lead, so ".." can take the last one off.
+void enter(std::string &shown, const std::string &name)
+{
+    if (name == "." || (name == ".." && shown == "/"))
+        return;
+    if (name == ".." && !shown.empty() && !shown.ends_with("../")) {
+        shown.resize(shown.rfind('/', shown.size() - 2) + 1);
+        return;
+    }
+    shown += name;
+    shown += '/';
+}
+
 Descriptor openStart(bool absolute)
 {
     Descriptor fd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -221,8 +235,7 @@ Place walk(const std::string &path)
         if (!S_ISDIR(st.st_mode))
             throw FileError(reason("cannot read it", ENOTDIR));
         folder = std::move(next);
-        shown += name;
-        shown += '/';
+        enter(shown, name);
     }
 }
 
@@ -274,11 +287,11 @@ private:
 
 // Takes the exclusive lock that every update of the file takes. A file system without flock leaves
 // the file unlocked: the inode check before the rename still stands.
-void lockFile(int fd)
+void lockFile(int fd, std::chrono::milliseconds wait)
 {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + AtomicFile::LockWait;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     const Ticker ticker;
     while (std::chrono::steady_clock::now() < deadline) {
         if (ticker.armed() && (::flock(fd, LOCK_EX) == 0 || errno != EINTR))
@@ -290,8 +303,9 @@ void lockFile(int fd)
             ::nanosleep(&pause, nullptr);
         }
     }
-    throw FileError("another program has held a lock on it for " +
-                    std::to_string(AtomicFile::LockWait.count()) + " seconds");
+    const auto tenths = wait.count() / 100;
+    throw FileError("another program has held a lock on it for " + std::to_string(tenths / 10) +
+                    (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " seconds");
 }
 
 // Opens the regular file that the walk found, and checks it is still the one at that name.
@@ -396,8 +410,8 @@ std::string copyName(const std::string &name)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path, std::size_t sizeLimit)
-    : path_(std::move(path)), sizeLimit_(sizeLimit)
+AtomicFile::AtomicFile(std::string path, std::size_t sizeLimit, std::chrono::milliseconds lockWait)
+    : path_(std::move(path)), sizeLimit_(sizeLimit), lockWait_(lockWait)
 {
 }
 
@@ -416,7 +430,7 @@ std::string AtomicFile::read()
     for (int tries = 0;; ++tries) {
         Place place = walk(path_);
         Descriptor fd = openFile(place, sizeLimit_);
-        lockFile(fd.get());
+        lockFile(fd.get(), lockWait_);
         if (!stillNamed(place, fd.get())) {
             if (tries < 8)
                 continue;

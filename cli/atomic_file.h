@@ -26,7 +26,7 @@ public:
 /// elsewhere. A symbolic link is followed as the kernel's protected_symlinks rule would follow it,
 /// whatever the machine's setting: not when it sits in a sticky folder anyone may write to and
 /// belongs neither to this user nor to that folder's owner. From read() until replace() or the end
-/// of the object the file is locked (flock, exclusive, waiting at most LockWait for another holder),
+/// of the object the file is locked (flock, exclusive, waiting at most `lockWait` for another holder),
 /// so two updates of one file wait for each other instead of losing one change.
 ///
 /// replace() writes an unnamed file in that folder (O_TMPFILE), gives it the old file's owner and
@@ -45,9 +45,10 @@ class AtomicFile
 {
 public:
     static constexpr std::size_t DefaultSizeLimit = std::size_t{64} << 20;
-    static constexpr std::chrono::seconds LockWait{10};
+    static constexpr std::chrono::milliseconds DefaultLockWait{10'000};
 
-    explicit AtomicFile(std::string path, std::size_t sizeLimit = DefaultSizeLimit);
+    explicit AtomicFile(std::string path, std::size_t sizeLimit = DefaultSizeLimit,
+                        std::chrono::milliseconds lockWait = DefaultLockWait);
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
@@ -89,6 +90,7 @@ private:
     std::string target_;
     std::string name_; // the file's name in its folder
     std::size_t sizeLimit_;
+    std::chrono::milliseconds lockWait_;
     int folder_ = -1; // the folder that holds the file, as the walk found it
     int file_ = -1;   // the file read, open and locked until replace()
     struct stat read_

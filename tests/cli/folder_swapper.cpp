@@ -16,7 +16,10 @@ namespace {
 
 volatile sig_atomic_t stopped = 0;
 
-void stop(int) { stopped = 1; }
+void stop(int)
+{
+    stopped = 1;
+}
 
 } // namespace
 

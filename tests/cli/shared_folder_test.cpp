@@ -69,7 +69,8 @@ void giveTo(const fs::path &path, uid_t uid, gid_t gid)
 }
 
 // Waits, polling, until `done` holds or the time is up; true when it held.
-template <typename Condition> bool waitFor(Condition done, std::chrono::seconds limit = std::chrono::seconds(20))
+template <typename Condition>
+bool waitFor(Condition done, std::chrono::seconds limit = std::chrono::seconds(20))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -89,6 +90,14 @@ std::string pageName(int i)
 
 const std::string OldPage = "<html><head>\n<title>Old</title>\n</head><body>text</body></html>\n";
 const std::string NewPage = "<html><head>\n<TITLE>New</TITLE>\n</head><body>text</body></html>\n";
+
+TEST(SharedFolder, ManPageSaysWhatAPageInASharedFolderGets)
+{
+    const std::string page = readFile(BRISKLET_TAGS_MAN_PAGE);
+    for (const std::string promise : {"opened once", "fs.protected_symlinks", "flock", "ulimit \\-f",
+                                      ".brisklet\\-new", "change hands", "for root too", "setuid"})
+        EXPECT_NE(page.find(promise), std::string::npos) << promise;
+}
 
 // The attack: `nobody` exchanges its folder of pages with a link to a folder only root may enter, as
 // fast as the kernel lets it, while root updates the pages. The pages behind the link already read as
@@ -224,18 +233,18 @@ TEST_P(LinkInFolder, IsFollowedOnlyWhereTheKernelWouldFollowIt)
 
 INSTANTIATE_TEST_SUITE_P(
     SharedFolder, LinkInFolder,
-    testing::Values(
-        LinkCase{"another_users_link_in_a_sticky_world_writable_folder", 01777, 0, Nobody, false, false},
-        LinkCase{"another_users_link_to_a_folder_in_a_sticky_world_writable_folder", 01777, 0, Nobody, true,
-                 false},
-        LinkCase{"link_of_the_folders_owner_in_a_sticky_world_writable_folder", 01777, Nobody, Nobody, false,
-                 true},
-        LinkCase{"own_link_in_a_sticky_world_writable_folder", 01777, Nobody, 0, false, true},
-        LinkCase{"another_users_link_in_an_ordinary_folder", 0755, 0, Nobody, false, true},
-        LinkCase{"another_users_link_in_a_world_writable_folder_without_sticky_bit", 0777, 0, Nobody, true,
-                 true},
-        LinkCase{"another_users_link_in_a_sticky_folder_only_its_owner_writes", 01755, 0, Nobody, false,
-                 true}),
+    testing::Values(LinkCase{"another_users_link_in_a_sticky_world_writable_folder", 01777, 0, Nobody, false,
+                             false},
+                    LinkCase{"another_users_link_to_a_folder_in_a_sticky_world_writable_folder", 01777, 0,
+                             Nobody, true, false},
+                    LinkCase{"link_of_the_folders_owner_in_a_sticky_world_writable_folder", 01777, Nobody,
+                             Nobody, false, true},
+                    LinkCase{"own_link_in_a_sticky_world_writable_folder", 01777, Nobody, 0, false, true},
+                    LinkCase{"another_users_link_in_an_ordinary_folder", 0755, 0, Nobody, false, true},
+                    LinkCase{"another_users_link_in_a_world_writable_folder_without_sticky_bit", 0777, 0,
+                             Nobody, true, true},
+                    LinkCase{"another_users_link_in_a_sticky_folder_only_its_owner_writes", 01755, 0, Nobody,
+                             false, true}),
     [](const testing::TestParamInfo<LinkCase> &row) { return std::string(row.param.name); });
 
 // systemd's LimitFSIZE or a shell's ulimit -f: the kernel answers a write past it with SIGXFSZ, which
@@ -248,10 +257,10 @@ TEST(SharedFolder, APageOverTheFileSizeLimitIsRefusedAndTheRunGoesOn)
     writeFile(scratch.path() / "big.html", big);
     writeFile(scratch.path() / "last.html", "<head><title>Old</title></head>\n");
     // 32 blocks of 512 bytes: 16 KiB.
-    const ProgramResult result = runProgram(
-        scratch.path(), "/bin/sh",
-        {"-c", "ulimit -f 32 && exec \"$0\" \"$@\"", BRISKLET_TAGS_PATH, "--title", "New", "--update",
-         "small.html", "big.html", "last.html"});
+    const ProgramResult result =
+        runProgram(scratch.path(), "/bin/sh",
+                   {"-c", "ulimit -f 32 && exec \"$0\" \"$@\"", BRISKLET_TAGS_PATH, "--title", "New",
+                    "--update", "small.html", "big.html", "last.html"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "brisklet-tags: \"big.html\": cannot write the new copy: File too large\n");
     EXPECT_EQ(readFile(scratch.path() / "small.html"), "<head><TITLE>New</TITLE></head>\n");
@@ -295,7 +304,8 @@ TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
     std::vector<std::string> args{"--title", "Final", "--update"};
     args.insert(args.end(), names.begin(), names.end());
     const ProgramResult last = runProgram(scratch.path(), BRISKLET_TAGS_PATH, args);
-    std::cout << "killed " << Kills << " runs; " << leftAfterKills << " stray files counted after the kills\n";
+    std::cout << "killed " << Kills << " runs; " << leftAfterKills
+              << " stray files counted after the kills\n";
     EXPECT_EQ(last.code, 0) << last.err;
     EXPECT_EQ(scratch.strays(names), std::vector<std::string>{});
     for (const std::string &name : names)
