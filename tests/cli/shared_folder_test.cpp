@@ -288,7 +288,6 @@ TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
         writeFile(scratch.path() / names.back(), version("T0"));
     }
     std::set<std::string> whole{version("T0")};
-    int leftAfterKills = 0;
     for (int round = 1; round <= Kills; ++round) {
         const std::string title = std::string(1, 'T') + std::to_string(round);
         whole.insert(version(title));
@@ -299,15 +298,14 @@ TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
         ASSERT_TRUE(waitFor([&] { return readFile(mark) == version(title); }));
         ::kill(pid, SIGKILL);
         EXPECT_EQ(finishProgram(scratch.path(), pid).code, 128 + SIGKILL);
-        leftAfterKills += static_cast<int>(scratch.strays(names).size());
         for (const std::string &name : names)
             ASSERT_TRUE(whole.count(readFile(scratch.path() / name))) << name << " is half-written";
     }
+    const std::size_t leftByKills = scratch.strays(names).size();
     std::vector<std::string> args{"--title", "Final", "--update"};
     args.insert(args.end(), names.begin(), names.end());
     const ProgramResult last = runProgram(scratch.path(), BRISKLET_TAGS_PATH, args);
-    std::cout << "killed " << Kills << " runs; " << leftAfterKills
-              << " stray files counted after the kills\n";
+    std::cout << "killed " << Kills << " runs; " << leftByKills << " files left beside the pages\n";
     EXPECT_EQ(last.code, 0) << last.err;
     EXPECT_EQ(scratch.strays(names), std::vector<std::string>{});
     for (const std::string &name : names)
