@@ -271,6 +271,47 @@ TEST(SharedFolder, APageOverTheFileSizeLimitIsRefusedAndTheRunGoesOn)
     EXPECT_TRUE(scratch.strays({"small.html", "big.html", "last.html"}).empty());
 }
 
+// Two site builds over the same pages at once, one setting the title, the other the description:
+// each waits for the other page by page, and every page ends with both.
+TEST(SharedFolder, TwoRunsOverTheSamePagesKeepEachOthersChanges)
+{
+    constexpr int Pages = 300;
+    Scratch scratch;
+    std::vector<std::string> pages;
+    for (int i = 0; i < Pages; ++i) {
+        pages.push_back((scratch.path() / pageName(i)).string());
+        writeFile(pages.back(), "<head><title>Old</title>" + std::string(20000, ' ') + "</head>\n");
+    }
+    const auto argsFor = [&](std::vector<std::string> args) {
+        args.insert(args.end(), pages.begin(), pages.end());
+        return args;
+    };
+    Scratch firstDir;
+    Scratch secondDir;
+    const pid_t first =
+        startProgram(firstDir.path(), BRISKLET_TAGS_PATH, argsFor({"--title", "New", "--update"}));
+    const pid_t second =
+        startProgram(secondDir.path(), BRISKLET_TAGS_PATH, argsFor({"--description", "Both", "--update"}));
+    const ProgramResult one = finishProgram(firstDir.path(), first);
+    const ProgramResult two = finishProgram(secondDir.path(), second);
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(two.code, 0) << two.err;
+    int both = 0;
+    for (const std::string &page : pages) {
+        const std::string now = readFile(page);
+        both += now.find("<TITLE>New</TITLE>") != std::string::npos &&
+                now.find("<META NAME=\"DESCRIPTION\" CONTENT=\"Both\">") != std::string::npos;
+    }
+    EXPECT_EQ(both, Pages);
+    EXPECT_EQ(scratch.strays([&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Pages; ++i)
+            names.push_back(pageName(i));
+        return names;
+    }()),
+              std::vector<std::string>{});
+}
+
 // SIGKILL cannot be held back. Killed again and again at different pages, the runs may leave nothing
 // that a copy of the folder (rsync, cp -r) would publish, or only what the next run clears.
 TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
