@@ -1,6 +1,6 @@
 #include "brisklet_version.h"
-#include "toolkit/application.h"
-#include "toolkit/platform_start.h"
+#include "toolkit/application/application.h"
+#include "toolkit/application/platform_start.h"
 #include "ui/startup.h"
 
 #include <QByteArray>
@@ -33,11 +33,7 @@ constexpr const char *HelpText =
     "\n"
     "For the tags without a window, see brisklet-tags(1).\n";
 
-constexpr const char *VersionText = "brisklet (Brisklet) " BRISKLET_VERSION "\n"
-                                    "Copyright (C) 2026 the Brisklet authors\n"
-                                    "License MIT: <https://opensource.org/licenses/MIT>\n"
-                                    "This is free software: you are free to change and redistribute it.\n"
-                                    "There is NO WARRANTY, to the extent permitted by law.\n";
+constexpr const char *VersionText = "brisklet (Brisklet) " BRISKLET_VERSION "\n" BRISKLET_VERSION_NOTICE;
 
 // --help and --version answer before anything of the window system is touched, so they work
 // without a display. Returns the text to print, or null to go on.

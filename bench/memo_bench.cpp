@@ -1,7 +1,7 @@
 // How long the output window's text area takes to take in one long line and lay it out, as a paste
 // does: the text goes in, the view follows the caret and the area paints. Rows: text without a
 // single break opportunity, and the same length of ordinary words for comparison.
-#include "toolkit/application.h"
+#include "toolkit/application/application.h"
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 

@@ -1,7 +1,7 @@
 // How long start-up takes once the application object exists: building the four windows from their
 // .ui files and putting the main window on screen, painted. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
-#include "toolkit/application.h"
+#include "toolkit/application/application.h"
 #include "ui/input_frm.h"
 #include "ui/startup.h"
 

@@ -344,14 +344,7 @@ std::string_view cutAtCap(std::string_view bytes, std::size_t cap)
 {
     if (bytes.size() <= cap)
         return bytes;
-    std::size_t end = cap;
-    // Step back over continuation bytes to the lead of the sequence that the cap splits, if any.
-    for (std::size_t back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80;
-         ++back)
-        --end;
-    if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80)
-        return bytes.substr(0, end);
-    return bytes.substr(0, cap);
+    return bytes.substr(0, brisklet::sequenceStart(bytes, cap));
 }
 
 // Reads at most the cap from `stream`, and one byte more to tell whether the input goes on; the rest
@@ -369,7 +362,7 @@ std::string readCapped(std::FILE *stream, const std::string &option, const std::
     return bytes;
 }
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+using brisklet::ByteOrderMark;
 
 // The text of one field, checked to be UTF-8. A file loses a byte-order mark at its start, as editors
 // write one, and one line break at its very end.
@@ -469,10 +462,7 @@ std::string composeOutput(const Settings &settings)
 std::string versionText()
 {
     std::string text = std::string(ProgramName) + " (Brisklet) " + std::string(VersionNumber) + "\n";
-    text += "Copyright (C) 2026 the Brisklet authors\n"
-            "License MIT: <https://opensource.org/licenses/MIT>\n"
-            "This is free software: you are free to change and redistribute it.\n"
-            "There is NO WARRANTY, to the extent permitted by law.\n";
+    text += BRISKLET_VERSION_NOTICE;
     return text;
 }
 

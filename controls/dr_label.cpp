@@ -1,7 +1,7 @@
 #include "dr_label.h"
 
-#include "toolkit/text_drawing.h"
-#include "toolkit/timer.h"
+#include "toolkit/base/text_drawing.h"
+#include "toolkit/widgets/timer.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

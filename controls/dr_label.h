@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/custom_label.h"
+#include "toolkit/widgets/custom_label.h"
 
 class TTimer;
 

@@ -16,7 +16,7 @@ struct NamedReference
 /// The named reference `&name;`, or null when HTML has none by that name (names are case-sensitive).
 const NamedReference *findNamedReference(std::string_view name);
 
-/// The length of the longest name, without `&` and `;`.
+/// The length of the longest name, without `&` and `;` (checked against the table when it is built).
 inline constexpr std::size_t LongestReferenceName = 31;
 
 } // namespace brisklet

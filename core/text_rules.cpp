@@ -24,20 +24,21 @@ char32_t segmentedAs(char32_t cp)
     return cp;
 }
 
-// The one walk behind pageText and pageCharacters: `keep` takes each character a page keeps.
-template <class Keep> void walkPageText(std::string_view utf8, Keep keep)
+// walkPageText's reader of UTF-8, for pageText and pageCharacters.
+struct Utf8Cursor
 {
-    while (!utf8.empty()) {
-        const char32_t cp = takeCodePoint(utf8);
-        if (isLineBreak(cp)) {
-            if (cp == '\r' && !utf8.empty() && utf8.front() == '\n')
-                utf8.remove_prefix(1);
-            keep(U' ');
-        } else if (!isForbiddenCharacter(cp)) {
-            keep(cp);
-        }
+    std::string_view rest;
+
+    bool empty() const { return rest.empty(); }
+    char32_t take() { return takeCodePoint(rest); }
+    bool takeLineFeed()
+    {
+        if (rest.empty() || rest.front() != '\n')
+            return false;
+        rest.remove_prefix(1);
+        return true;
     }
-}
+};
 
 } // namespace
 
@@ -45,7 +46,8 @@ std::string pageText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    walkPageText(utf8, [&](char32_t cp) {
+    Utf8Cursor cursor{utf8};
+    walkPageText(cursor, [&](char32_t cp) {
         if (cp < 0x80)
             out += static_cast<char>(cp);
         else
@@ -58,7 +60,8 @@ std::u32string pageCharacters(std::string_view utf8)
 {
     std::u32string out;
     out.reserve(utf8.size());
-    walkPageText(utf8, [&](char32_t cp) { out += cp; });
+    Utf8Cursor cursor{utf8};
+    walkPageText(cursor, [&](char32_t cp) { out += cp; });
     return out;
 }
 

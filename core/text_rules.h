@@ -18,6 +18,13 @@ constexpr bool isLineBreak(char32_t cp)
     return (cp >= 0x0A && cp <= 0x0D) || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
 }
 
+/// A blank between words, as a page's indentation and a caption's word breaks see one: a space or a
+/// tab.
+constexpr bool isBlank(char32_t cp)
+{
+    return cp == ' ' || cp == '\t';
+}
+
 /// The characters HTML forbids in a page's text: NUL, the C0 controls other than tab and the line
 /// breaks, DEL, the C1 controls other than NEL, and the noncharacters (U+FDD0 to U+FDEF and the last
 /// two code points of every plane, U+xFFFE and U+xFFFF). No line break is forbidden: those fold.
@@ -33,6 +40,23 @@ constexpr bool isForbiddenCharacter(char32_t cp)
 /// What a page keeps of a typed text: each line break (CR LF taken together) as one blank, the
 /// forbidden characters dropped, and each ill-formed UTF-8 sequence as one U+FFFD.
 std::string pageText(std::string_view utf8);
+
+/// pageText's rule as one walk over a text in any encoding. `cursor` reads it: `empty()`, `take()`
+/// (removes and returns the next code point) and `takeLineFeed()` (removes an LF that comes next, and
+/// says whether it did); `keep` takes each character a page keeps, a blank for each line break.
+template <class Cursor, class Keep> void walkPageText(Cursor &cursor, Keep &&keep)
+{
+    while (!cursor.empty()) {
+        const char32_t cp = cursor.take();
+        if (isLineBreak(cp)) {
+            if (cp == '\r')
+                cursor.takeLineFeed();
+            keep(U' ');
+        } else if (!isForbiddenCharacter(cp)) {
+            keep(cp);
+        }
+    }
+}
 
 /// pageText's result as code points, for callers that go on to read it character by character.
 std::u32string pageCharacters(std::string_view utf8);

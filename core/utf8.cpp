@@ -3,6 +3,12 @@
 #include <cstdint>
 
 namespace brisklet {
+namespace {
+bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+} // namespace
 
 char32_t takeCodePoint(std::string_view &in)
 {
@@ -110,6 +116,16 @@ std::u32string decodeUtf8(std::string_view in)
     while (!in.empty())
         out += takeCodePoint(in);
     return out;
+}
+
+std::size_t sequenceStart(std::string_view bytes, std::size_t at)
+{
+    if (at >= bytes.size())
+        return bytes.size();
+    std::size_t start = at;
+    for (std::size_t back = 0; back < 3 && start > 0 && isContinuationByte(bytes[start]); ++back)
+        --start;
+    return isContinuationByte(bytes[start]) ? at : start;
 }
 
 } // namespace brisklet

@@ -1,7 +1,7 @@
 #include "about_box.h"
-#include "toolkit/handler_guard.h"
+#include "toolkit/base/handler_guard.h"
 
-#include "toolkit/accessibility.h"
+#include "toolkit/application/accessibility.h"
 
 #include <QEvent>
 

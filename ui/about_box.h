@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/form.h"
+#include "toolkit/widgets/form.h"
 #include "ui_about_box.h"
 
 /// The about box: product, version, copyright and how to reach the maker, on a grooved panel, and

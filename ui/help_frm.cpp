@@ -1,7 +1,7 @@
 #include "help_frm.h"
-#include "toolkit/handler_guard.h"
+#include "toolkit/base/handler_guard.h"
 
-#include "toolkit/accessibility.h"
+#include "toolkit/application/accessibility.h"
 
 #include <QFile>
 

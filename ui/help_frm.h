@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/form.h"
+#include "toolkit/widgets/form.h"
 #include "ui_help_frm.h"
 
 /// The help window: why the tags matter and how to make them, in a read-only text area, and "Close".

@@ -6,8 +6,8 @@
 #include "help_frm.h"
 #include "output_frm.h"
 #include "startup.h"
-#include "toolkit/characters.h"
-#include "toolkit/handler_guard.h"
+#include "toolkit/base/characters.h"
+#include "toolkit/base/handler_guard.h"
 
 #include <QShortcut>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/form.h"
+#include "toolkit/widgets/form.h"
 #include "ui_input_frm.h"
 
 /// The input window, the main window: the heading with the logo, product name and version, the five

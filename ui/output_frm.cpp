@@ -1,7 +1,7 @@
 #include "output_frm.h"
 
-#include "toolkit/handler_guard.h"
-#include "toolkit/information_box.h"
+#include "toolkit/base/handler_guard.h"
+#include "toolkit/widgets/information_box.h"
 
 TOutputFrm *OutputFrm = nullptr;
 

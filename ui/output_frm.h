@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/form.h"
+#include "toolkit/widgets/form.h"
 #include "ui_output_frm.h"
 
 /// The output window: the tag lines in an editable text area, "Copy To Clipboard", "Clear" and

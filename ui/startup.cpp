@@ -1,12 +1,13 @@
 #include "startup.h"
 
 #include "about_box.h"
+#include "brisklet_version.h"
 #include "help_frm.h"
 #include "input_frm.h"
 #include "output_frm.h"
-#include "toolkit/application.h"
-#include "toolkit/fonts.h"
-#include "toolkit/picture.h"
+#include "toolkit/application/application.h"
+#include "toolkit/base/picture.h"
+#include "toolkit/base/stand_in_default_face.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -15,8 +16,6 @@
 #include <utility>
 
 namespace {
-using namespace Qt::StringLiterals;
-
 template <class Form> void createForm(Form *&global)
 {
     global = new Form;
@@ -137,7 +136,7 @@ void buildHiddenForms()
 int runBrisklet(TApplication &app)
 {
     // Lets a Wayland desktop match the windows to the installed menu entry.
-    QGuiApplication::setDesktopFileName(u"com.example.orvanta.Brisklet"_s);
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRISKLET_APP_ID));
     std::exception_ptr failure;
     {
         StartUp startUp;

@@ -50,11 +50,7 @@ std::string metaLine(const std::string &name, const std::string &text, const cha
     return "<META NAME=\"" + name + "\" CONTENT=\"" + text + "\">" + end;
 }
 
-const std::string VersionText = "brisklet-tags (Brisklet) " BRISKLET_VERSION "\n"
-                                "Copyright (C) 2026 the Brisklet authors\n"
-                                "License MIT: <https://opensource.org/licenses/MIT>\n"
-                                "This is free software: you are free to change and redistribute it.\n"
-                                "There is NO WARRANTY, to the extent permitted by law.\n";
+const std::string VersionText = "brisklet-tags (Brisklet) " BRISKLET_VERSION "\n" BRISKLET_VERSION_NOTICE;
 
 const std::string Grin = "\xF0\x9F\x98\x80"; // one character, four bytes
 

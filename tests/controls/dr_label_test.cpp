@@ -1,12 +1,12 @@
 #include "controls/dr_label.h"
 #include "tests/support/image_colors.h"
 #include "tests/support/paint_stage.h"
+#include "tests/support/plain_test_main.h"
 #include "tests/support/reported_errors.h"
 #include "tests/support/start_recorder.h"
-#include "tests/support/test_main.h"
-#include "toolkit/handler_guard.h"
-#include "toolkit/text_drawing.h"
-#include "toolkit/timer.h"
+#include "toolkit/base/handler_guard.h"
+#include "toolkit/base/text_drawing.h"
+#include "toolkit/widgets/timer.h"
 #include "ui_dr_label_fixture.h"
 
 #include <QFontMetrics>

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 using namespace brisklet;
 
@@ -30,6 +31,35 @@ TEST(Utf8, FindsTheFirstIllFormedByte)
     EXPECT_EQ(firstIllFormedByte("ab\xED\xA0\x80"), 2u);              // surrogate
     EXPECT_EQ(wellFormedLength("\xF0\x9F\x98\x80x"), 4u);
     EXPECT_EQ(wellFormedLength("\xF4\x90\x80\x80"), 0u);
+}
+
+// Each row: the bytes, where a cut is asked for, and where it falls so that no character is split.
+struct SequenceStartCase
+{
+    const char *name;
+    std::string_view bytes;
+    std::size_t at;
+    std::size_t start;
+};
+
+TEST(Utf8, SequenceStartStepsBackToTheLeadOfASplitCharacter)
+{
+    const SequenceStartCase cases[] = {
+        {"ASCII", "abcd", 2, 2},
+        {"at a lead byte", "a\xC3\xA9", 1, 1},
+        {"inside two bytes", "a\xC3\xA9", 2, 1},
+        {"inside three bytes", "a\xE2\x82\xAC", 3, 1},
+        {"last byte of four", "a\xF0\x9F\x98\x80", 4, 1},
+        {"after a whole character",
+         "a\xC3\xA9"
+         "b",
+         3, 3},
+        {"at the end", "ab", 2, 2},
+        {"four continuation bytes", "a\x80\x80\x80\x80", 4, 4},
+        {"continuation at the start", "\x80\x80", 1, 1},
+    };
+    for (const SequenceStartCase &c : cases)
+        EXPECT_EQ(sequenceStart(c.bytes, c.at), c.start) << c.name;
 }
 
 TEST(Utf8, EncodesEveryLength)

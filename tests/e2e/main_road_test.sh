@@ -35,11 +35,10 @@ type_into 322 290 "$(printf 'r%.0s' {1..60})"
 # Text beyond ASCII goes through as UTF-8 (typed keys cannot carry it under Xvfb; a paste can).
 paste_into 129 290 'Grün & Söhne 1998'
 
-click_at "$input" 316 333 # "Create Code"
+click_at "$input" "${create_at[@]}"
 output=$(window_named "Brisklet") || fail "the output window did not appear"
 
-# The output window is scaled from 120 to 96 pixels per inch: "Copy To Clipboard" is at 4,198 288x20.
-click_at "$output" 148 208
+click_at "$output" "${copy_at[@]}"
 message=$(window_named "Information") || fail "the information message did not appear"
 
 printf '%s\r\n' \
@@ -59,5 +58,5 @@ window_gone Information || fail "Enter did not close the message"
 
 # "Quit" with the output window still visible ends the program with exit code 0.
 xdotool search --onlyvisible --name '^Brisklet$' >/dev/null || fail "the output window should still be visible"
-quit_program "$input" 45 333
+quit_program "$input" "${quit_at[@]}"
 echo "PASS: main road"

@@ -23,21 +23,20 @@ minimize() { # window name
 }
 export -f viewable hidden active shown_normal_and_active
 
-click_at "$input" 316 333 # "Create Code"
+click_at "$input" "${create_at[@]}"
 output=$(window_named "Brisklet") || fail "the output window did not appear"
 wait_for 10 shown_normal_and_active "$output" || fail "the output window did not open normal and active"
 
 before=$(position "$output")
 minimize "$output" "output window"
-click_at "$input" 316 333
+click_at "$input" "${create_at[@]}"
 wait_for 10 shown_normal_and_active "$output" ||
     fail "\"Create Code\" did not bring the minimised output window back normal and active"
 # The window manager may animate the way back; where the window comes to rest is where it was.
 wait_for 10 bash -c "[[ \"\$(xwininfo -id $output | grep 'Absolute upper-left')\" == '$before' ]]" ||
     fail "the output window came back somewhere else: $(position "$output")"
 
-# "Copy To Clipboard" (the output window is scaled from 120 to 96 pixels per inch).
-click_at "$output" 148 208
+click_at "$output" "${copy_at[@]}"
 message=$(window_named "Information") || fail "the information message did not appear"
 wait_for 10 shown_normal_and_active "$message" || fail "the information message did not open normal and active"
 
@@ -55,5 +54,5 @@ wait_for 10 shown_normal_and_active "$message" ||
 # Enter, now that the message has the focus again, closes it; then "Quit" ends the program.
 xdotool key --clearmodifiers Return
 window_gone Information || fail "Enter did not close the message"
-quit_program "$input" 45 333
+quit_program "$input" "${quit_at[@]}"
 echo "PASS: minimised windows come back"

@@ -34,12 +34,7 @@ screenshot() {
     xwdtopnm <"$current" 2>/dev/null | pnmtopng >"$shots/$2.png" || fail "could not write $shots/$2.png"
 }
 
-# Places in the input window's client area (it is never scaled); the help window and the about box
-# keep their design sizes on a screen of 96 pixels per inch.
-about_at=(123 333)
-help_at=(202 333)
-create_at=(316 333)
-quit_at=(45 333)
+# The help window and the about box keep their design sizes on a screen of 96 pixels per inch.
 close_at=(186 307) # "Close" of the help window
 ok_at=(149 191)    # "OK" of the about box
 

@@ -13,7 +13,7 @@ ulimit -c 0 # an abort would still show in the status, without a core file left 
 for moment in "as the window shows" "after the output window was shown"; do
     start_session_with_program "$brisklet"
     if [[ $moment == after* ]]; then
-        click_at "$input" 316 333 # "Create Code"
+        click_at "$input" "${create_at[@]}"
         window_named "Brisklet" >/dev/null || fail "the output window did not appear"
     fi
     { kill -KILL "$e2e_xvfb" && wait "$e2e_xvfb"; } 2>/dev/null || true

@@ -106,6 +106,14 @@ start_session_with_program() {
     input=$(window_named "Brisklet - Input") || fail "the input window did not appear"
 }
 
+# The buttons of the input window, in its client area, which is never scaled; and "Copy To Clipboard"
+# of the output window, which is scaled from 120 to 96 pixels per inch (4,198 288x20).
+quit_at=(45 333)
+about_at=(123 333)
+help_at=(202 333)
+create_at=(316 333)
+copy_at=(148 208)
+
 # Clicks with the left button at client coordinates ($2, $3) of window $1. The pointer goes to the
 # screen's corner first, where no window of the program is: a pointer already on the spot would make
 # the synced move wait for a motion that never comes.

@@ -1,7 +1,7 @@
 # Shared by the install and package tests: what an installed Brisklet consists of, and the checks
 # every installed tree must pass. Source it; the caller sets `set -euo pipefail`.
 
-app_id=com.example.orvanta.Brisklet
+app_id=${BRISKLET_APP_ID:?set BRISKLET_APP_ID to the id of the application}
 icon_sizes=(16 22 24 32 48 64 128 256)
 
 fail() {

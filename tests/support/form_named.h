@@ -6,9 +6,10 @@
 #include "ui/output_frm.h"
 
 #include <QString>
+#include <QtGlobal>
 
-/// One of the program's four windows by a short name, for data rows: "input", "output", "about",
-/// and the help window for any other.
+/// One of the program's four windows by a short name, for data rows: "input", "output", "about" or
+/// "help". Any other name is a fault of the test and ends the test program with a message saying so.
 inline TForm *formNamed(const QString &name)
 {
     if (name == u"input")
@@ -17,5 +18,7 @@ inline TForm *formNamed(const QString &name)
         return OutputFrm;
     if (name == u"about")
         return AboutBox;
-    return HelpFrm;
+    if (name == u"help")
+        return HelpFrm;
+    qFatal("formNamed: no window is named \"%s\"", qPrintable(name));
 }

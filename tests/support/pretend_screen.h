@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/fonts.h"
-#include "toolkit/screen_metrics.h"
+#include "toolkit/base/design_faces.h"
+#include "toolkit/base/screen_metrics.h"
 
 /// Makes what is built while it lives scale for a screen of `pixelsPerInch`, with text measured as
 /// on the real one; the real screen comes back when it goes, even when a failed check leaves early.

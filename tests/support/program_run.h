@@ -61,7 +61,7 @@ inline pid_t startProgram(const std::filesystem::path &dir, const std::string &p
             dup2(errFd, 2) < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
         if (streams.boundMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if BRISKLET_SANITIZE
             // The sanitizer reserves far more address space than any bound; it watches the memory
             // in use itself.
             std::string options = "hard_rss_limit_mb=" + std::to_string(ProgramMemoryBound >> 20);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/timer.h"
+#include "toolkit/widgets/timer.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/text_drawing.h"
+#include "toolkit/base/text_drawing.h"
 #include "ui/about_box.h"
 #include "ui/input_frm.h"
 #include "ui/startup.h"

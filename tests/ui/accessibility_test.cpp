@@ -1,13 +1,13 @@
 #include "tests/support/form_named.h"
 #include "tests/support/test_main.h"
-#include "toolkit/information_box.h"
+#include "toolkit/widgets/information_box.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
 #include "ui/input_frm.h"
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 
-#include "toolkit/edit.h"
+#include "toolkit/widgets/edit.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "controls/dr_label.h"
 #include "tests/support/start_recorder.h"
 #include "tests/support/test_main.h"
-#include "toolkit/timer.h"
+#include "toolkit/widgets/timer.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
 #include "ui/input_frm.h"

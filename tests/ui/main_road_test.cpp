@@ -1,5 +1,5 @@
 #include "tests/support/test_main.h"
-#include "toolkit/information_box.h"
+#include "toolkit/widgets/information_box.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
 #include "ui/input_frm.h"

@@ -1,7 +1,8 @@
+#include "brisklet_version.h"
 #include "tests/support/pretend_screen.h"
 #include "tests/support/test_main.h"
-#include "toolkit/fonts.h"
-#include "toolkit/screen_metrics.h"
+#include "toolkit/base/design_faces.h"
+#include "toolkit/base/screen_metrics.h"
 #include "ui/about_box.h"
 #include "ui/help_frm.h"
 #include "ui/input_frm.h"
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(onlyInputVisible);
         QVERIFY(iconsSet);
         // What Wayland desktops match the windows to the installed desktop entry by.
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.example.orvanta.Brisklet"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(BRISKLET_APP_ID));
         QVERIFY(!InputFrm && !OutputFrm && !AboutBox && !HelpFrm);
     }
 
