@@ -46,7 +46,7 @@ bench: deps-test build
 	$(BUILD)/bench/brisklet_bench
 	$(BUILD)/bench/brisklet_startup_bench
 	$(BUILD)/bench/brisklet_memo_bench
-	bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
+	bench/startup_conditions.sh $(BUILD)/bench/startup/first_paint $(BUILD)/bench/startup/floor_window $(BIN)
 	ROW_NAME="same controls in plain Qt" bench/startup_vs_floor.sh $(BUILD)/bench/startup/first_paint \
 		$(BUILD)/bench/startup/floor_window $(BUILD)/bench/startup/same_controls
 	bench/cli_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/cli/print_line $(BUILD)/bench/cli/spawn_timer

@@ -4,9 +4,10 @@
 #   BRISKLET_TAGS  the program under measurement
 #   PRINT_LINE     the built bench/cli/print_line (a C program that prints one line)
 #   SPAWN_TIMER    the built bench/cli/spawn_timer (times two programs, alternated)
-#   RUNS           alternated calls of each for the first row (default: $RUNS, else 201)
-# Two rows: one call, as a script makes it; and a site of PAGES pages (default 10000) built by
-# `xargs -P JOBS` (default 8), one process per page, alternated SITE_ROUNDS times (default 7).
+#   RUNS           alternated calls of each for the call rows (default: $RUNS, else 201)
+# Three rows: one call, as a script makes it, with three fields and with all five; and a site of PAGES
+# pages (default 10000) built by `xargs -P JOBS` (default 8), one process per page, alternated
+# SITE_ROUNDS times (default 7).
 # Medians and their ratio are printed, with the goal.
 set -uo pipefail
 
@@ -26,16 +27,20 @@ fi
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 
-# One call with a typical page's fields.
-read -r tag_ms floor_ms ratio median_ratio lo hi < <(
-    "$timer" "$runs" "$tags" --title 'My Homepage' --description 'All about my homepage' \
-        --revisit-after '30 days' -- "$floor" --title 'My Homepage' --description 'All about my homepage' \
-        --revisit-after '30 days'
-) || { echo "$0: the timer failed" >&2; exit 1; }
-printf 'one brisklet-tags call: %.3f ms; a C program printing one line: %.3f ms; ratio %.3f\n' \
-    "$tag_ms" "$floor_ms" "$ratio"
-printf '  median of %d paired ratios %.3f (95%% interval %.3f-%.3f); goal at most 1.1\n' \
-    "$runs" "$median_ratio" "$lo" "$hi"
+# One call with a typical page's fields, and one with all five.
+one_call() {
+    local label=$1
+    shift
+    read -r tag_ms floor_ms ratio median_ratio lo hi < <("$timer" "$runs" "$tags" "$@" -- "$floor" "$@") ||
+        { echo "$0: the timer failed" >&2; exit 1; }
+    printf 'one brisklet-tags call, %s: %.3f ms; a C program printing one line: %.3f ms; ratio %.3f\n' \
+        "$label" "$tag_ms" "$floor_ms" "$ratio"
+    printf '  median of %d paired ratios %.3f (95%% interval %.3f-%.3f); goal at most 1.1\n' \
+        "$runs" "$median_ratio" "$lo" "$hi"
+}
+one_call "three fields" --title 'My Homepage' --description 'All about my homepage' --revisit-after '30 days'
+one_call "all five fields" --title 'My Homepage' --description 'All about my homepage' \
+    --keywords 'home, page, about' --revisit-after '30 days' --copyright '&copy; 2026 Me'
 
 # A site: one line of arguments per page, handed to one process each.
 for ((i = 1; i <= pages; i++)); do

@@ -6,7 +6,8 @@
 #   BRISKLET      the program under measurement
 #   RUNS          alternated runs of each (default: $RUNS, else 21)
 # ROW_NAME names the program in the output (default: brisklet); a stand-in measured in its place
-# shows the input window's title too.
+# shows the input window's title too. FLOOR_TITLE is the title of the floor's window (default: floor), so
+# that another build of the program can stand as the floor: FLOOR_TITLE='Brisklet - Input'.
 # Both start on a private Xvfb with no window manager, each warmed up once first. What counts is exec
 # to the first drawn pixels of the program's main window after it is mapped: what a person waits for.
 # The medians and the median of the per-run ratios are printed; the time to the map and the peak
@@ -32,7 +33,7 @@ command -v Xvfb >/dev/null || { echo "$0: Xvfb is needed (Debian package xvfb)" 
 
 brisklet_title="Brisklet - Input"
 row_name=${ROW_NAME:-brisklet}
-floor_title="floor"
+floor_title=${FLOOR_TITLE:-floor}
 
 work=$(mktemp -d) || exit 1
 xvfb=

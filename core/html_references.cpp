@@ -45,26 +45,17 @@ constexpr std::size_t longestName()
 static_assert(longestName() == LongestReferenceName,
               "LongestReferenceName, which the composer sizes a buffer by, must be the table's longest name");
 
-// The references as the header gives them. Not constexpr, so that the compiler builds them at the
-// first look-up rather than into the program as pointers to relocate.
-std::array<NamedReference, Entries.size()> allReferences()
-{
-    std::array<NamedReference, Entries.size()> all{};
-    for (std::size_t i = 0; i < Entries.size(); ++i)
-        all[i] = {nameOf(Entries[i]), Entries[i].first, Entries[i].second};
-    return all;
-}
-
 } // namespace
 
-const NamedReference *findNamedReference(std::string_view name)
+// The reference is made from its entry at each look-up: a table of them built at the first look-up
+// cost a one-call brisklet-tags a quarter of its instructions, for the one reference a field holds.
+std::optional<NamedReference> findNamedReference(std::string_view name)
 {
     const auto it = std::lower_bound(Entries.begin(), Entries.end(), name,
                                      [](const Entry &e, std::string_view n) { return nameOf(e) < n; });
     if (it == Entries.end() || nameOf(*it) != name)
-        return nullptr;
-    static const std::array<NamedReference, Entries.size()> references = allReferences();
-    return &references[static_cast<std::size_t>(it - Entries.begin())];
+        return std::nullopt;
+    return NamedReference{nameOf(*it), it->first, it->second};
 }
 
 } // namespace brisklet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace brisklet {
@@ -13,8 +14,8 @@ struct NamedReference
     char32_t second; // 0 when the name stands for one character
 };
 
-/// The named reference `&name;`, or null when HTML has none by that name (names are case-sensitive).
-const NamedReference *findNamedReference(std::string_view name);
+/// The named reference `&name;`, or nothing when HTML has none by that name (names are case-sensitive).
+std::optional<NamedReference> findNamedReference(std::string_view name);
 
 /// The length of the longest name, without `&` and `;` (checked against the table when it is built).
 inline constexpr std::size_t LongestReferenceName = 31;

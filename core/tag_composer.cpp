@@ -103,7 +103,7 @@ std::optional<Reference> completeReference(std::u32string_view text)
     std::array<char, LongestReferenceName> name;
     for (std::size_t k = 1; k < i; ++k)
         name[k - 1] = static_cast<char>(text[k]);
-    const NamedReference *named = findNamedReference(std::string_view(name.data(), i - 1));
+    const std::optional<NamedReference> named = findNamedReference(std::string_view(name.data(), i - 1));
     if (!named)
         return std::nullopt;
     return Reference{i + 1, named->first, named->second};

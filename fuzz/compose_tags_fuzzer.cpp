@@ -202,7 +202,7 @@ std::size_t referenceAt(std::u32string_view s, std::u32string &meant)
             return 0;
         name += char(c);
     }
-    const brisklet::NamedReference *named = brisklet::findNamedReference(name);
+    const std::optional<brisklet::NamedReference> named = brisklet::findNamedReference(name);
     if (!named)
         return 0;
     meant = std::u32string(1, named->first);
