@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 namespace brisklet {
@@ -15,6 +14,11 @@ namespace {
 
 // Gumbo allocates many small pieces and frees them one by one, recursively at the end. A bump arena
 // that is dropped whole is faster, and it keeps a deeply nested page from overflowing the stack.
+//
+// A failed allocation throws out of gumbo's C frames, up to the parse's caller. That relies on two
+// things: Debian builds libgumbo with unwind tables (.eh_frame, the amd64 default), and nothing of gumbo
+// outlives the parse: it keeps no global state, and every byte of its half-built tree is in this arena,
+// dropped whole with it.
 class Arena
 {
 public:
@@ -58,21 +62,27 @@ private:
     std::size_t left_ = 0;
 };
 
+// HTML's names compare in ASCII case, never in the locale's.
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 std::string lowered(std::string_view text)
 {
     std::string out(text);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
+    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
     return out;
 }
 
@@ -161,10 +171,7 @@ bool isBlank(char c)
 std::string upperName(GumboTag tag)
 {
     std::string name = gumbo_normalized_tagname(tag);
-    for (char &c : name) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    }
+    std::transform(name.begin(), name.end(), name.begin(), asciiUpper);
     return (std::string_view("AEIOU").find(name.empty() ? 'X' : name.front()) != std::string_view::npos
                 ? "an "
                 : "a ") +
@@ -230,6 +237,278 @@ std::optional<std::size_t> headPrefixLength(std::string_view source)
 
 } // namespace
 
+// One parse of the page and the questions asked of it, each in a function of its own.
+class HtmlHead::Parse
+{
+public:
+    Parse(std::string_view page, std::size_t base, std::string_view source)
+        : page_(page), base_(base), source_(source)
+    {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &Arena::allocate;
+        options.deallocator = &Arena::deallocate;
+        options.userdata = &arena_;
+        options.max_errors = 0; // the page's mistakes are not ours to report
+        output_ = gumbo_parse_with_options(&options, source.data(), source.size());
+    }
+
+    void collectElements(HtmlHead &into);
+    bool reachedBody() const;
+    void refuseUnsafeHead() const;
+    void placeInsertion(HtmlHead &into) const;
+
+private:
+    // The head's children that stand before its end tag and have source text, in order.
+    std::vector<const GumboNode *> headContent() const;
+    void placeAtImplicitHead(HtmlHead &into) const;
+    std::size_t offsetOf(const char *p) const { return base_ + static_cast<std::size_t>(p - source_.data()); }
+    std::optional<std::pair<std::size_t, std::size_t>> ownSpan(const GumboNode *node) const;
+    std::size_t subtreeEnd(const GumboNode *root) const;
+    std::optional<std::size_t> indentStart(std::size_t at) const;
+    std::string blanksBefore(std::size_t at) const;
+    void noteEncoding(const GumboElement &meta, HtmlHead &into) const;
+
+    std::string_view page_;
+    std::size_t base_;
+    std::string_view source_;
+    Arena arena_;
+    const GumboOutput *output_ = nullptr;
+    const GumboNode *head_ = nullptr;
+    bool anyMarkup_ = false;
+};
+
+// The begin and end of a node's own text in the source, when it has some.
+std::optional<std::pair<std::size_t, std::size_t>> HtmlHead::Parse::ownSpan(const GumboNode *node) const
+{
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+        const GumboElement &e = node->v.element;
+        if (e.original_tag.length == 0)
+            return std::nullopt;
+        const std::size_t begin = offsetOf(e.original_tag.data);
+        std::size_t end = begin + e.original_tag.length;
+        if (e.original_end_tag.length > 0)
+            end = std::max(end, offsetOf(e.original_end_tag.data) + e.original_end_tag.length);
+        return std::pair{begin, end};
+    }
+    if (node->type == GUMBO_NODE_DOCUMENT || node->v.text.original_text.length == 0)
+        return std::nullopt;
+    const std::size_t begin = offsetOf(node->v.text.original_text.data);
+    return std::pair{begin, begin + node->v.text.original_text.length};
+}
+
+// The furthest byte any part of a subtree reaches; iterative, as the subtree may be deep.
+std::size_t HtmlHead::Parse::subtreeEnd(const GumboNode *root) const
+{
+    std::size_t end = 0;
+    std::vector<const GumboNode *> stack{root};
+    while (!stack.empty()) {
+        const GumboNode *node = stack.back();
+        stack.pop_back();
+        if (const auto span = ownSpan(node))
+            end = std::max(end, span->second);
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            for (unsigned i = 0; i < node->v.element.children.length; ++i)
+                stack.push_back(static_cast<const GumboNode *>(node->v.element.children.data[i]));
+        }
+    }
+    return end;
+}
+
+// Where the blanks before `at` begin, when nothing else stands between the line's start and `at`.
+std::optional<std::size_t> HtmlHead::Parse::indentStart(std::size_t at) const
+{
+    std::size_t start = at;
+    while (start > base_ && isBlank(page_[start - 1]))
+        --start;
+    if (start == base_ || page_[start - 1] == '\n' || page_[start - 1] == '\r')
+        return start;
+    return std::nullopt;
+}
+
+std::string HtmlHead::Parse::blanksBefore(std::size_t at) const
+{
+    const auto start = indentStart(at);
+    return start ? std::string(page_.substr(*start, at - *start)) : std::string();
+}
+
+// The first encoding a META element declares, by its charset or its Content-Type.
+void HtmlHead::Parse::noteEncoding(const GumboElement &meta, HtmlHead &into) const
+{
+    if (into.declaredEncoding_)
+        return;
+    if (const char *charset = attribute(meta, "charset")) {
+        if (!trimmed(charset).empty())
+            into.declaredEncoding_ = lowered(trimmed(charset));
+    } else if (const char *equiv = attribute(meta, "http-equiv");
+               equiv && equalsIgnoringCase(trimmed(equiv), "content-type")) {
+        if (const char *content = attribute(meta, "content"))
+            into.declaredEncoding_ = charsetOfContentType(content);
+    }
+}
+
+// Walks the whole tree in document order: the TITLE and named META elements, the declared encoding,
+// the head, and whether the page holds any markup at all.
+void HtmlHead::Parse::collectElements(HtmlHead &into)
+{
+    anyMarkup_ = output_->document->v.document.has_doctype;
+    struct Entry
+    {
+        const GumboNode *node;
+        bool inHead;
+    };
+    std::vector<Entry> stack{{output_->root, false}};
+    while (!stack.empty()) {
+        const auto [node, inHead] = stack.back();
+        stack.pop_back();
+        const bool isElement = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+        anyMarkup_ = anyMarkup_ || (isElement && node->v.element.original_tag.length > 0);
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue; // a template's contents are not the page's elements
+        const GumboElement &e = node->v.element;
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
+            continue;
+        const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output_->root && !head_;
+        if (isHead)
+            head_ = node;
+        if (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_TITLE || e.tag == GUMBO_TAG_META)) {
+            Element found;
+            found.begin = offsetOf(e.original_tag.data);
+            found.end = found.begin + e.original_tag.length;
+            found.hasEndTag = e.original_end_tag.length > 0;
+            if (found.hasEndTag)
+                found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
+            found.inHead = inHead;
+            const std::optional<HeadTag> kind = e.tag == GUMBO_TAG_TITLE ? HeadTag::Title : metaKind(e);
+            if (kind)
+                into.elements_[static_cast<std::size_t>(*kind)].push_back(found);
+            if (e.tag == GUMBO_TAG_META)
+                noteEncoding(e, into);
+        }
+        // Browsers run scripts, and then read a NOSCRIPT element's content as text. Children go on
+        // the stack last first, so they come off in document order.
+        const bool skipsChildren = e.tag == GUMBO_TAG_NOSCRIPT;
+        for (unsigned i = skipsChildren ? 0 : e.children.length; i-- > 0;)
+            stack.push_back({static_cast<const GumboNode *>(e.children.data[i]), inHead || isHead});
+    }
+    if (!into.declaredEncoding_)
+        into.declaredEncoding_ = xmlDeclarationEncoding(source_);
+}
+
+// Whether a parse of a prefix saw the body begin with the start tag that ends the prefix; else the
+// prefix ended inside something (a comment, a script, an attribute) and the whole page is needed.
+bool HtmlHead::Parse::reachedBody() const
+{
+    const GumboVector &top = output_->root->v.element.children;
+    const GumboElement *body = nullptr;
+    for (unsigned i = 0; i < top.length; ++i) {
+        const auto *node = static_cast<const GumboNode *>(top.data[i]);
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BODY)
+            body = &node->v.element;
+    }
+    return body && body->original_tag.length > 0 &&
+           offsetOf(body->original_tag.data) + body->original_tag.length == base_ + source_.size();
+}
+
+std::vector<const GumboNode *> HtmlHead::Parse::headContent() const
+{
+    // Elements the parser moves into the head from after its end tag stay where they are.
+    const GumboElement &h = head_->v.element;
+    const std::size_t headEndTag =
+        h.original_end_tag.length > 0 ? offsetOf(h.original_end_tag.data) : page_.size();
+    std::vector<const GumboNode *> content;
+    for (unsigned i = 0; i < h.children.length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(h.children.data[i]);
+        if (child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_TEXT)
+            continue;
+        const auto span = ownSpan(child);
+        if (span && span->first < headEndTag)
+            content.push_back(child);
+    }
+    return content;
+}
+
+void HtmlHead::Parse::refuseUnsafeHead() const
+{
+    if (!anyMarkup_)
+        throw PageRefused("it holds no HTML markup");
+    if (!head_)
+        throw PageRefused("the parser found no place for a head");
+    const std::vector<const GumboNode *> content = headContent();
+    for (const GumboNode *child : content) {
+        // An element left open (a parse error the parser mends) is what a browser that runs scripts
+        // may read differently, as with a NOSCRIPT; new elements near it are not safe.
+        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
+            child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
+            throw PageRefused("its head has " + upperName(child->v.element.tag) +
+                              " element with no end tag, and new elements there would be unsafe");
+    }
+    const GumboNode *last = nullptr;
+    std::size_t lastEnd = 0;
+    for (const GumboNode *child : content) {
+        const std::size_t end = subtreeEnd(child);
+        if (!last || end >= lastEnd)
+            last = child, lastEnd = end;
+    }
+    if (last && isUnclosedComment(last))
+        throw PageRefused("its head ends inside a comment that is not closed");
+}
+
+// The end of the head: after its last element or comment that comes before its end tag, else where
+// the head opens; and the indentation of its lines.
+void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
+{
+    const GumboElement &h = head_->v.element;
+    std::optional<std::size_t> lastEnd;
+    std::optional<std::size_t> lastLineStartingElement;
+    for (const GumboNode *child : headContent()) {
+        lastEnd = std::max(lastEnd.value_or(0), subtreeEnd(child));
+        const std::size_t begin = ownSpan(child)->first;
+        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) && indentStart(begin))
+            lastLineStartingElement = begin;
+    }
+    if (lastEnd) {
+        into.insertionPoint_ = *lastEnd;
+        into.insertsAfterContent_ = true;
+    } else if (h.original_tag.length > 0) {
+        into.insertionPoint_ = offsetOf(h.original_tag.data) + h.original_tag.length;
+        into.insertsAfterContent_ = true;
+    } else {
+        placeAtImplicitHead(into);
+    }
+    into.indentation_ =
+        lastLineStartingElement
+            ? blanksBefore(*lastLineStartingElement)
+            : (into.insertsAfterContent_ ? std::string() : blanksBefore(into.insertionPoint_));
+}
+
+// The head opens implicitly at the first thing that cannot come before it; the parser puts its
+// position there. It must lie after the HTML start tag and everything before that.
+void HtmlHead::Parse::placeAtImplicitHead(HtmlHead &into) const
+{
+    into.insertionPoint_ = base_ + head_->v.element.start_pos.offset;
+    std::size_t earliest = base_;
+    const GumboElement &html = output_->root->v.element;
+    if (html.original_tag.length > 0)
+        earliest = offsetOf(html.original_tag.data) + html.original_tag.length;
+    // Moves `earliest` past each of `nodes` that comes before `stop`; an unclosed comment among them
+    // leaves no safe place at all.
+    const auto coverNodesBefore = [&](const GumboVector &nodes, const GumboNode *stop) {
+        for (unsigned i = 0; i < nodes.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(nodes.data[i]);
+            if (node == stop)
+                break;
+            if (const auto span = ownSpan(node))
+                earliest = std::max(earliest, span->second);
+            if (isUnclosedComment(node))
+                throw PageRefused("a comment before its head is not closed");
+        }
+    };
+    coverNodesBefore(output_->document->v.document.children, output_->root);
+    coverNodesBefore(html.children, head_);
+    if (into.insertionPoint_ < earliest || into.insertionPoint_ > page_.size())
+        throw PageRefused("the parser gives no safe place for the head's elements");
+}
+
 HtmlHead::HtmlHead(std::string_view page, bool wholePage)
 {
     // Gumbo takes a byte-order mark for text, which would push the head into the body.
@@ -249,208 +528,13 @@ HtmlHead::HtmlHead() = default;
 
 bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix)
 {
-    const auto offsetOf = [&](const char *p) { return base + static_cast<std::size_t>(p - source.data()); };
-
-    Arena arena;
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = &Arena::allocate;
-    options.deallocator = &Arena::deallocate;
-    options.userdata = &arena;
-    options.max_errors = 0; // the page's mistakes are not ours to report
-    const GumboOutput *output = gumbo_parse_with_options(&options, source.data(), source.size());
-
-    // The begin and end of a node's own text in the source, when it has some.
-    const auto ownSpan = [&](const GumboNode *node) -> std::optional<std::pair<std::size_t, std::size_t>> {
-        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-            const GumboElement &e = node->v.element;
-            if (e.original_tag.length == 0)
-                return std::nullopt;
-            const std::size_t begin = offsetOf(e.original_tag.data);
-            std::size_t end = begin + e.original_tag.length;
-            if (e.original_end_tag.length > 0)
-                end = std::max(end, offsetOf(e.original_end_tag.data) + e.original_end_tag.length);
-            return std::pair{begin, end};
-        }
-        if (node->type == GUMBO_NODE_DOCUMENT || node->v.text.original_text.length == 0)
-            return std::nullopt;
-        const std::size_t begin = offsetOf(node->v.text.original_text.data);
-        return std::pair{begin, begin + node->v.text.original_text.length};
-    };
-    // The furthest byte any part of a subtree reaches; iterative, as the subtree may be deep.
-    const auto subtreeEnd = [&](const GumboNode *root) {
-        std::size_t end = 0;
-        std::vector<const GumboNode *> stack{root};
-        while (!stack.empty()) {
-            const GumboNode *node = stack.back();
-            stack.pop_back();
-            if (const auto span = ownSpan(node))
-                end = std::max(end, span->second);
-            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-                for (unsigned i = 0; i < node->v.element.children.length; ++i)
-                    stack.push_back(static_cast<const GumboNode *>(node->v.element.children.data[i]));
-            }
-        }
-        return end;
-    };
-
-    bool anyMarkup = output->document->v.document.has_doctype;
-    const GumboNode *head = nullptr;
-    struct Entry
-    {
-        const GumboNode *node;
-        bool inHead;
-    };
-    std::vector<Entry> stack{{output->root, false}};
-    while (!stack.empty()) {
-        const auto [node, inHead] = stack.back();
-        stack.pop_back();
-        const bool isElement = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-        anyMarkup = anyMarkup || (isElement && node->v.element.original_tag.length > 0);
-        if (node->type != GUMBO_NODE_ELEMENT)
-            continue; // a template's contents are not the page's elements
-        const GumboElement &e = node->v.element;
-        if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
-            continue;
-        const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output->root && !head;
-        if (isHead)
-            head = node;
-        // Browsers run scripts, and then read a NOSCRIPT element's content as text.
-        const bool skipsChildren = e.tag == GUMBO_TAG_NOSCRIPT;
-
-        if (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_TITLE || e.tag == GUMBO_TAG_META)) {
-            Element found;
-            found.begin = offsetOf(e.original_tag.data);
-            found.end = found.begin + e.original_tag.length;
-            found.hasEndTag = e.original_end_tag.length > 0;
-            if (found.hasEndTag)
-                found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
-            found.inHead = inHead;
-            if (e.tag == GUMBO_TAG_TITLE) {
-                elements_[static_cast<std::size_t>(HeadTag::Title)].push_back(found);
-            } else {
-                if (const auto kind = metaKind(e))
-                    elements_[static_cast<std::size_t>(*kind)].push_back(found);
-                if (!declaredEncoding_) {
-                    if (const char *charset = attribute(e, "charset")) {
-                        if (!trimmed(charset).empty())
-                            declaredEncoding_ = lowered(trimmed(charset));
-                    } else if (const char *equiv = attribute(e, "http-equiv");
-                               equiv && equalsIgnoringCase(trimmed(equiv), "content-type")) {
-                        if (const char *content = attribute(e, "content"))
-                            declaredEncoding_ = charsetOfContentType(content);
-                    }
-                }
-            }
-        }
-        // Children go on the stack last first, so they come off in document order.
-        for (unsigned i = skipsChildren ? 0 : e.children.length; i-- > 0;)
-            stack.push_back({static_cast<const GumboNode *>(e.children.data[i]), inHead || isHead});
-    }
-    if (!declaredEncoding_)
-        declaredEncoding_ = xmlDeclarationEncoding(source);
-
-    if (prefix) {
-        // The body must have begun with the start tag that ends the prefix; else the prefix ended
-        // inside something (a comment, a script, an attribute) and the whole page is needed.
-        const GumboVector &top = output->root->v.element.children;
-        const GumboElement *body = nullptr;
-        for (unsigned i = 0; i < top.length; ++i) {
-            const auto *node = static_cast<const GumboNode *>(top.data[i]);
-            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BODY)
-                body = &node->v.element;
-        }
-        if (!body || body->original_tag.length == 0 ||
-            offsetOf(body->original_tag.data) + body->original_tag.length != base + source.size())
-            return false;
-    }
-
-    if (!anyMarkup)
-        throw std::runtime_error("it holds no HTML markup");
-    if (!head)
-        throw std::runtime_error("the parser found no place for a head");
-
-    // The end of the head: after its last element or comment that comes before its end tag. Elements
-    // the parser moves into the head from after its end tag stay where they are.
-    const GumboElement &h = head->v.element;
-    const std::size_t headEndTag =
-        h.original_end_tag.length > 0 ? offsetOf(h.original_end_tag.data) : page.size();
-    std::optional<std::size_t> lastEnd;
-    const GumboNode *last = nullptr;
-    std::optional<std::size_t> lastLineStartingElement;
-    // Where the blanks before `at` begin, when nothing else stands between the line's start and `at`.
-    const auto indentStart = [&](std::size_t at) -> std::optional<std::size_t> {
-        std::size_t start = at;
-        while (start > base && isBlank(page[start - 1]))
-            --start;
-        if (start == base || page[start - 1] == '\n' || page[start - 1] == '\r')
-            return start;
-        return std::nullopt;
-    };
-    for (unsigned i = 0; i < h.children.length; ++i) {
-        const auto *child = static_cast<const GumboNode *>(h.children.data[i]);
-        if (child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_TEXT)
-            continue;
-        const auto span = ownSpan(child);
-        if (!span || span->first >= headEndTag)
-            continue;
-        // An element left open (a parse error the parser mends) is what a browser that runs scripts
-        // may read differently, as with a NOSCRIPT; new elements near it are not safe.
-        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
-            child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
-            throw std::runtime_error("its head has " + upperName(child->v.element.tag) +
-                                     " element with no end tag, and new elements there would be unsafe");
-        const std::size_t end = subtreeEnd(child);
-        if (!lastEnd || end >= *lastEnd) {
-            lastEnd = end;
-            last = child;
-        }
-        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
-            indentStart(span->first))
-            lastLineStartingElement = span->first;
-    }
-
-    const auto blanksBefore = [&](std::size_t at) {
-        const auto start = indentStart(at);
-        return start ? std::string(page.substr(*start, at - *start)) : std::string();
-    };
-
-    if (last && isUnclosedComment(last))
-        throw std::runtime_error("its head ends inside a comment that is not closed");
-    if (lastEnd) {
-        insertionPoint_ = *lastEnd;
-        insertsAfterContent_ = true;
-    } else if (h.original_tag.length > 0) {
-        insertionPoint_ = offsetOf(h.original_tag.data) + h.original_tag.length;
-        insertsAfterContent_ = true;
-    } else {
-        // The head opens implicitly at the first thing that cannot come before it; the parser puts
-        // its position there. It must lie after the HTML start tag and everything before that.
-        insertionPoint_ = base + h.start_pos.offset;
-        std::size_t earliest = base;
-        const GumboElement &html = output->root->v.element;
-        if (html.original_tag.length > 0)
-            earliest = offsetOf(html.original_tag.data) + html.original_tag.length;
-        // Moves `earliest` past each of `nodes` that comes before `stop`; an unclosed comment among
-        // them leaves no safe place at all.
-        const auto coverNodesBefore = [&](const GumboVector &nodes, const GumboNode *stop) {
-            for (unsigned i = 0; i < nodes.length; ++i) {
-                const auto *node = static_cast<const GumboNode *>(nodes.data[i]);
-                if (node == stop)
-                    break;
-                if (const auto span = ownSpan(node))
-                    earliest = std::max(earliest, span->second);
-                if (isUnclosedComment(node))
-                    throw std::runtime_error("a comment before its head is not closed");
-            }
-        };
-        coverNodesBefore(output->document->v.document.children, output->root);
-        coverNodesBefore(html.children, head);
-        if (insertionPoint_ < earliest || insertionPoint_ > page.size())
-            throw std::runtime_error("the parser gives no safe place for the head's elements");
-    }
-    indentation_ = lastLineStartingElement
-                       ? blanksBefore(*lastLineStartingElement)
-                       : (insertsAfterContent_ ? std::string() : blanksBefore(insertionPoint_));
+    Parse parse(page, base, source);
+    parse.collectElements(*this);
+    if (prefix && !parse.reachedBody())
+        return false;
+    parse.refuseUnsafeHead();
+    parse.placeInsertion(*this);
+    parsedLength_ = base + source.size();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,13 @@ enum class HeadTag : std::size_t
 };
 inline constexpr std::size_t HeadTagCount = 5;
 
+/// A page that cannot be updated safely; what() is the reason, one line, without the page's name.
+class PageRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Where the page's head and its tag elements are, as an HTML5 parser (gumbo) reads the page. All
 /// positions are byte offsets into the page as given, byte-order mark included.
 class HtmlHead
@@ -34,9 +42,9 @@ public:
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
     };
 
-    /// Reads `page` (which must outlive this object only during the call). Throws std::runtime_error
-    /// with a one-line reason when the page holds no HTML markup. The parse stops where the body
-    /// begins when that gives the same result; `wholePage` parses every byte regardless.
+    /// Reads `page` (which must outlive this object only during the call). Throws PageRefused with a
+    /// one-line reason when the page holds no HTML markup or no safe place for new elements. The parse stops
+    /// where the body begins when that gives the same result; `wholePage` parses every byte regardless.
     explicit HtmlHead(std::string_view page, bool wholePage = false);
 
     /// The elements of one kind in document order, wherever the parser put them; those in a
@@ -57,7 +65,13 @@ public:
     /// The encoding the page declares in a META element or an XML declaration, lower case, if any.
     const std::optional<std::string> &declaredEncoding() const { return declaredEncoding_; }
 
+    /// How many bytes of the page the parser was given for these answers: up to the end of the body
+    /// start tag when stopping there gives the same head, else the whole page.
+    std::size_t parsedLength() const { return parsedLength_; }
+
 private:
+    class Parse;
+
     HtmlHead();
     // Parses `source`, the page from `base` on or a start of it (`prefix`); false when a prefix turns
     // out not to reach into the body.
@@ -68,6 +82,7 @@ private:
     bool insertsAfterContent_ = false;
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
+    std::size_t parsedLength_ = 0;
 };
 
 } // namespace brisklet

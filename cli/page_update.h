@@ -1,11 +1,11 @@
 #pragma once
 
 #include "cli/html_head.h"
+#include "cli/unified_diff.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,25 +16,13 @@ namespace brisklet {
 /// empty removes it.
 using PageFields = std::array<std::optional<std::string>, HeadTagCount>;
 
-/// A page that cannot be updated safely; what() is the reason, one line, without the page's name.
-class PageRefused : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 /// The new text of one page: its head's TITLE and named META elements set to the given fields, and
 /// every other byte as it was.
 class PageUpdate
 {
 public:
     /// One change to the old page: `length` bytes at `offset` become `text`.
-    struct Edit
-    {
-        std::size_t offset = 0;
-        std::size_t length = 0;
-        std::string text;
-    };
+    using Edit = TextEdit;
 
     /// Something the user should see about a page that is still updated.
     struct Warning

@@ -104,4 +104,48 @@ INSTANTIATE_TEST_SUITE_P(
             "<html><head><title>A</title></head><body>" + filler() + "<meta charset=latin1>"}),
     [](const testing::TestParamInfo<Row> &row) { return std::string(row.param.name); });
 
+struct StopRow
+{
+    const char *name;
+    std::string page;
+    std::string parsedUpTo; // the page's start that the parser is given
+};
+
+void PrintTo(const StopRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ParsedLength : public testing::TestWithParam<StopRow>
+{
+};
+
+// Stopping early is where the time goes on a large page: it must happen wherever it is safe, not
+// only give the same answers when it does.
+TEST_P(ParsedLength, StopsRightAfterTheBodyStartTagWhereItMay)
+{
+    const StopRow &row = GetParam();
+    ASSERT_EQ(row.page.substr(0, row.parsedUpTo.size()), row.parsedUpTo);
+    EXPECT_EQ(HtmlHead(row.page).parsedLength(), row.parsedUpTo.size());
+    EXPECT_EQ(HtmlHead(row.page, true).parsedLength(), row.page.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlHead, ParsedLength,
+    testing::Values(
+        StopRow{"plain_page", "<html><head><title>A</title></head><body>" + filler(),
+                "<html><head><title>A</title></head><body>"},
+        StopRow{"body_tag_with_attributes",
+                "<HTML><HEAD><TITLE>A</TITLE></HEAD><BODY BGCOLOR=white class=\"a b\">" + filler(),
+                "<HTML><HEAD><TITLE>A</TITLE></HEAD><BODY BGCOLOR=white class=\"a b\">"},
+        StopRow{"quoted_bracket_in_the_body_tag", "<html><head></head><body onload=\"a > b\">" + filler(),
+                "<html><head></head><body onload=\"a > b\">" + filler()},
+        StopRow{"byte_order_mark", "\xEF\xBB\xBF<head><title>A</title></head><body>" + filler(),
+                "\xEF\xBB\xBF<head><title>A</title></head><body>"},
+        StopRow{"body_tag_in_a_comment_first", "<head><!-- <body> --></head><body class=x>" + filler(),
+                "<head><!-- <body> --></head><body class=x>" + filler()},
+        StopRow{"meta_in_the_body", "<head></head><body>" + filler() + "<meta name=keywords content=k>",
+                "<head></head><body>" + filler() + "<meta name=keywords content=k>"}),
+    [](const testing::TestParamInfo<StopRow> &row) { return std::string(row.param.name); });
+
 } // namespace

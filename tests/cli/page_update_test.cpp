@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,18 @@ TEST(PageUpdate, NothingToChangeGivesNoDiff)
     const PageUpdate update("<head><TITLE>Same</TITLE></head>\n", Given{.title = "Same"}.fields());
     EXPECT_FALSE(update.changed());
     EXPECT_EQ(update.unifiedDiff("p", "p"), "");
+}
+
+// The diff is built only from edits in order and apart; anything else is a fault of its caller, and
+// must not print as an empty or a wrong diff.
+TEST(UnifiedDiff, FailsLoudlyOnEditsThatOverlapOrLieOutside)
+{
+    const std::string old = "<head>\n<title>A</title>\n</head>\n";
+    EXPECT_THROW(brisklet::unifiedDiff(old, {{7, 16, "x"}, {10, 2, "y"}}, "p", "p"), std::logic_error);
+    EXPECT_THROW(brisklet::unifiedDiff(old, {{10, 2, "y"}, {7, 1, "x"}}, "p", "p"), std::logic_error);
+    EXPECT_THROW(brisklet::unifiedDiff(old, {{old.size(), 1, "x"}}, "p", "p"), std::logic_error);
+    EXPECT_EQ(brisklet::unifiedDiff(old, {{7, 16, "<TITLE>B</TITLE>"}}, "p", "p"),
+              "--- p\n+++ p\n@@ -1,3 +1,3 @@\n <head>\n-<title>A</title>\n+<TITLE>B</TITLE>\n </head>\n");
 }
 
 } // namespace
