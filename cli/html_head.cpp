@@ -586,9 +586,7 @@ void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
         lastLineStartingElement
             ? blanksBefore(*lastLineStartingElement)
             : (into.insertsAfterContent_ ? std::string() : blanksBefore(into.insertionPoint_));
-    if (hasUnclosedDeclaration(page_, base_, into.insertionPoint_))
-        throw PageRefused("its doctype or XML declaration is not closed before the place of the new "
-                          "elements, which would become part of it");
+    into.insertionInDeclaration_ = hasUnclosedDeclaration(page_, base_, into.insertionPoint_);
 }
 
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its
