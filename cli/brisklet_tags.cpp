@@ -19,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,11 +143,6 @@ struct Settings
     std::vector<std::string> operands; // arguments that are not options, in order
 };
 
-struct Failure
-{
-    std::string message;
-};
-
 // Makes a text from the command line or a file name safe to show inside one line of an error:
 // control characters, backslashes, quotes and bytes that are not UTF-8 are written as escapes.
 std::string shown(std::string_view text)
@@ -184,9 +180,12 @@ std::string quoted(std::string_view text)
     return out;
 }
 
-Failure failure(std::string_view option, std::string_view problem)
+// The command line's own mistakes, its options and the field files they name, end the command: they
+// are thrown as std::invalid_argument, a page that cannot be updated as PageRefused, and a page that
+// cannot be read or written as FileError.
+std::invalid_argument failure(std::string_view option, std::string_view problem)
 {
-    return {std::string(option) + ": " + std::string(problem)};
+    return std::invalid_argument(std::string(option) + ": " + std::string(problem));
 }
 
 // getopt_long's table. A field's option and its "-file" form share one value, so that glibc takes an
@@ -245,7 +244,7 @@ std::vector<const option *> matchingOptions(std::string_view typed)
 
 // Explains why getopt_long refused `arg`, the argument it was reading: `code` is what it returned
 // and `optopt` the option's value, or the character of a short one.
-Failure optionFailure(std::string_view arg, int code, int optopt)
+std::invalid_argument optionFailure(std::string_view arg, int code, int optopt)
 {
     if (arg.starts_with("--")) {
         const std::string_view typed = arg.substr(2, arg.find('=') - 2);
@@ -328,7 +327,7 @@ Settings parseArguments(int argc, char **argv)
         }
         const std::size_t field = fieldOfShortName(c);
         if (field == FieldCount)
-            throw Failure{"unexpected answer from getopt_long"};
+            throw std::logic_error("unexpected answer from getopt_long");
         const bool isFile = index >= 0 && std::string_view(table[index].name).ends_with("-file");
         const std::string option =
             index >= 0 ? "--" + std::string(table[index].name) : std::string{'-', char(c)};
@@ -347,26 +346,58 @@ std::string_view cutAtCap(std::string_view bytes, std::size_t cap)
     return bytes.substr(0, brisklet::sequenceStart(bytes, cap));
 }
 
+// What a capped read found: the bytes, and whether the input went on past the cap.
+struct CappedRead
+{
+    std::string bytes;
+    bool cut = false;
+};
+
 // Reads at most the cap from `stream`, and one byte more to tell whether the input goes on; the rest
 // stays unread, so an endless pipe or a device costs no more than a short file.
-std::string readCapped(std::FILE *stream, const std::string &option, const std::string &what, bool &cut)
+CappedRead readCapped(std::FILE *stream, const std::string &option, const std::string &what)
 {
-    std::string bytes(FieldByteCap + 1, '\0');
-    const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), stream);
+    CappedRead read{std::string(FieldByteCap + 1, '\0')};
+    const std::size_t n = std::fread(read.bytes.data(), 1, read.bytes.size(), stream);
     if (std::ferror(stream))
         throw failure(option, "cannot read " + what + ": " + std::strerror(errno));
-    bytes.resize(n);
-    cut = n > FieldByteCap;
-    if (cut)
-        bytes.resize(cutAtCap(bytes, FieldByteCap).size());
-    return bytes;
+    read.bytes.resize(n);
+    read.cut = n > FieldByteCap;
+    if (read.cut)
+        read.bytes.resize(cutAtCap(read.bytes, FieldByteCap).size());
+    return read;
 }
 
 using brisklet::ByteOrderMark;
 
+// How a message names where a field's text comes from.
+std::string sourceName(const Source &source)
+{
+    return !source.isFile ? "the text" : source.value == "-" ? "standard input" : quoted(source.value);
+}
+
+CappedRead readFieldFile(const Source &source)
+{
+    const std::string what = sourceName(source);
+    errno = 0;
+    if (source.value == "-")
+        return readCapped(stdin, source.option, what);
+    std::FILE *file = std::fopen(source.value.c_str(), "rb");
+    if (!file)
+        throw failure(source.option, "cannot read " + what + ": " + std::strerror(errno));
+    try {
+        CappedRead read = readCapped(file, source.option, what);
+        std::fclose(file);
+        return read;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
 // The text of one field, checked to be UTF-8. A file loses a byte-order mark at its start, as editors
 // write one, and one line break at its very end.
-std::string fieldText(const Source &source, bool &standardInputUsed, std::string &standardInputReader)
+std::string fieldText(const Source &source)
 {
     if (!source.isFile) {
         const std::string_view text = cutAtCap(source.value, FieldByteCap);
@@ -376,34 +407,10 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
         return std::string(text);
     }
 
-    std::string text;
-    std::string what;
-    bool cut = false;
-    if (source.value == "-") {
-        if (standardInputUsed)
-            throw failure(source.option, "standard input is already read for " + standardInputReader);
-        standardInputUsed = true;
-        standardInputReader = source.option;
-        what = "standard input";
-        errno = 0;
-        text = readCapped(stdin, source.option, what, cut);
-    } else {
-        what = quoted(source.value);
-        errno = 0;
-        std::FILE *file = std::fopen(source.value.c_str(), "rb");
-        if (!file)
-            throw failure(source.option, "cannot read " + what + ": " + std::strerror(errno));
-        try {
-            text = readCapped(file, source.option, what, cut);
-        } catch (...) {
-            std::fclose(file);
-            throw;
-        }
-        std::fclose(file);
-    }
-
+    auto [text, cut] = readFieldFile(source);
     if (const auto bad = brisklet::firstIllFormedByte(text))
-        throw failure(source.option, what + " is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")");
+        throw failure(source.option,
+                      sourceName(source) + " is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")");
     if (text.starts_with(ByteOrderMark))
         text.erase(0, ByteOrderMark.size());
     if (cut)
@@ -419,21 +426,22 @@ std::string fieldText(const Source &source, bool &standardInputUsed, std::string
 std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &settings)
 {
     std::array<std::optional<std::string>, FieldCount> texts;
-    bool standardInputUsed = false;
-    std::string standardInputReader;
+    std::optional<std::string> standardInputReader; // the option that read standard input
     for (std::size_t f = 0; f < FieldCount; ++f) {
         if (!settings.sources[f])
             continue;
         const Source &source = *settings.sources[f];
+        if (source.isFile && source.value == "-") {
+            if (standardInputReader)
+                throw failure(source.option, "standard input is already read for " + *standardInputReader);
+            standardInputReader = source.option;
+        }
         try {
-            texts[f] = fieldText(source, standardInputUsed, standardInputReader);
+            texts[f] = fieldText(source);
             if (settings.inputLimits)
                 texts[f] = brisklet::inputWindowText(*texts[f], brisklet::InputLimits[f]);
         } catch (const std::bad_alloc &) {
-            const std::string what = !source.isFile        ? "the text"
-                                     : source.value == "-" ? "standard input"
-                                                           : quoted(source.value);
-            throw failure(source.option, "not enough memory to read " + what);
+            throw failure(source.option, "not enough memory to read " + sourceName(source));
         }
     }
     return texts;
@@ -455,7 +463,7 @@ std::string composeOutput(const Settings &settings)
         }
         return out;
     } catch (const std::bad_alloc &) {
-        throw Failure{"not enough memory to compose the elements"};
+        throw std::invalid_argument("not enough memory to compose the elements");
     }
 }
 
@@ -497,12 +505,12 @@ std::string diffName(std::string_view path)
 int updatePages(const Settings &settings)
 {
     if (settings.operands.empty())
-        throw Failure{"--update: no page given"};
+        throw std::invalid_argument("--update: no page given");
     if (settings.crlf)
-        throw Failure{"--crlf: does not go with --update; each page keeps its own line ends"};
+        throw std::invalid_argument("--crlf: does not go with --update; each page keeps its own line ends");
     const brisklet::PageFields fields = givenFields(settings);
     if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
-        throw Failure{"--update: no field given, so there is nothing to write (see --help)"};
+        throw std::invalid_argument("--update: no field given, so there is nothing to write (see --help)");
 
     bool allDone = true;
     brisklet::AtomicFile::Folders changedFolders;
@@ -545,8 +553,8 @@ std::string run(const Settings &settings)
         return versionText();
     case Mode::Compose:
         if (!settings.operands.empty())
-            throw Failure{quoted(settings.operands.front()) +
-                          ": unexpected argument; fields are given with options (see --help)"};
+            throw std::invalid_argument(quoted(settings.operands.front()) +
+                                        ": unexpected argument; fields are given with options (see --help)");
         return composeOutput(settings);
     }
     return {};
@@ -563,13 +571,10 @@ int main(int argc, char **argv)
     try {
         const Settings settings = parseArguments(argc, argv);
         if (settings.dryRun && !settings.update && settings.mode == Mode::Compose)
-            throw Failure{"--dry-run: goes with --update (see --help)"};
+            throw std::invalid_argument("--dry-run: goes with --update (see --help)");
         if (settings.update && settings.mode == Mode::Compose)
             return updatePages(settings);
         return writeOutput(run(settings)) ? 0 : BadInput;
-    } catch (const Failure &f) {
-        writeError(f.message);
-        return BadInput;
     } catch (const std::bad_alloc &) {
         writeError("not enough memory");
         return BadInput;

@@ -3,39 +3,86 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 namespace brisklet {
 
 namespace {
 
+// Why a parse was stopped before its end.
+enum class Stop
+{
+    None,
+    Memory,      // the budget's memory is spent
+    Time,        // the budget's time is spent
+    NoMemory,    // malloc failed
+    ParserCheck, // one of gumbo's own assertions failed
+};
+
 // Gumbo allocates many small pieces and frees them one by one, recursively at the end. A bump arena
-// that is dropped whole is faster, and it keeps a deeply nested page from overflowing the stack.
+// that is dropped whole is faster, and it keeps a deeply nested page from overflowing the stack. It
+// also holds the parse to its budget: each allocation counts against the memory, and every so many
+// the clock is read, as every step of gumbo's slow shapes allocates.
+//
+// A parse that must stop jumps (longjmp) from the allocator, or from gumbo's failed assertion, back
+// to runGumbo() below. The jump skips only gumbo's C frames, and that is sound because nothing of
+// gumbo outlives the parse: it keeps no global state, every byte of its half-built tree is in this
+// arena, dropped whole with it, and no C++ object lives in the frames skipped. No exception ever
+// goes through gumbo, so nothing relies on unwind tables in the C library.
 class Arena
 {
 public:
-    Arena() = default;
+    explicit Arena(ParseBudget &budget) : budget_(budget) {}
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
     ~Arena()
     {
         for (void *block : blocks_)
             std::free(block);
+        budget_.used -= taken_;
     }
+
+    static void *allocate(void *arena, std::size_t size)
+    {
+        return static_cast<Arena *>(arena)->allocate(size);
+    }
+    static void deallocate(void *, void *) {}
+
+    // Ends the parse that runs on this arena, with `why`.
+    [[noreturn]] void stop(Stop why)
+    {
+        stopped_ = why;
+        std::longjmp(escape_, 1);
+    }
+    Stop stopped() const { return stopped_; }
+    std::jmp_buf &escape() { return escape_; }
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 20;
+    static constexpr unsigned ClockEvery = 256;
 
     void *allocate(std::size_t size)
     {
         size = (size + 15) & ~std::size_t{15};
+        if (calls_++ % ClockEvery == 0 && std::chrono::steady_clock::now() > budget_.deadline)
+            stop(Stop::Time);
         if (size > left_) {
             const std::size_t blockSize = std::max(size, BlockSize);
+            if (blockSize > budget_.memory - std::min(budget_.memory, budget_.used))
+                stop(Stop::Memory);
             void *block = std::malloc(blockSize);
             if (!block)
-                throw std::bad_alloc();
+                stop(Stop::NoMemory);
             blocks_.push_back(block);
+            budget_.used += blockSize;
+            budget_.peak = std::max(budget_.peak, budget_.used);
+            taken_ += blockSize;
             next_ = static_cast<char *>(block);
             left_ = blockSize;
         }
@@ -45,34 +92,73 @@ public:
         return out;
     }
 
-    static void *allocate(void *arena, std::size_t size)
-    {
-        return static_cast<Arena *>(arena)->allocate(size);
-    }
-    static void deallocate(void *, void *) {}
-
-private:
-    static constexpr std::size_t BlockSize = 1 << 20;
+    ParseBudget &budget_;
     std::vector<void *> blocks_;
     char *next_ = nullptr;
     std::size_t left_ = 0;
+    std::size_t taken_ = 0;
+    unsigned calls_ = 0;
+    Stop stopped_ = Stop::None;
+    std::jmp_buf escape_;
 };
+
+// The arena of the parse running on this thread, for gumbo's assertions to stop it.
+thread_local Arena *runningParse = nullptr;
+
+// Runs gumbo over `source` on `arena`; null when the parse was stopped. Nothing here may need a
+// destructor between setjmp and gumbo's return: the stop jumps straight back.
+const GumboOutput *runGumbo(const GumboOptions &options, std::string_view source, Arena &arena)
+{
+    runningParse = &arena;
+    if (setjmp(arena.escape()) != 0) {
+        runningParse = nullptr;
+        return nullptr;
+    }
+    const GumboOutput *output = gumbo_parse_with_options(&options, source.data(), source.size());
+    runningParse = nullptr;
+    return output;
+}
+
+// Why a stopped parse refuses the page.
+[[noreturn]] void refuseStopped(Stop why, const ParseBudget &budget)
+{
+    switch (why) {
+    case Stop::Memory:
+        throw PageRefused("the parser would need more than " + std::to_string(budget.memory >> 20) +
+                          " MiB for it; it holds too many elements for its size");
+    case Stop::Time:
+        throw PageRefused("parsing it would take longer than its size allows (half a second and one per "
+                          "MiB); it has thousands of elements left open, or of attributes on one element");
+    case Stop::ParserCheck:
+        throw PageRefused("the parser stopped on one of its own checks, so it cannot be read safely");
+    case Stop::NoMemory:
+    case Stop::None:
+        break;
+    }
+    throw std::bad_alloc();
+}
+
+// HTML's names compare in ASCII case, never in the locale's.
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 std::string lowered(std::string_view text)
 {
     std::string out(text);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
+    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
     return out;
 }
 
@@ -111,12 +197,16 @@ std::optional<std::string> charsetOfContentType(std::string_view content)
     return std::string(rest);
 }
 
-// The encoding in an XML declaration at the very start, as XHTML pages have.
+// The encoding in an XML declaration at the very start, as XHTML pages have. The parser ends the
+// declaration at its first '>', and so does this: a quote left open must not run on into the page.
 std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
 {
     if (!page.starts_with("<?xml"))
         return std::nullopt;
-    const std::string_view declaration = page.substr(0, page.find("?>"));
+    const std::size_t close = page.find('>');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view declaration = page.substr(0, page[close - 1] == '?' ? close - 1 : close);
     const std::size_t at = declaration.find("encoding");
     if (at == std::string_view::npos)
         return std::nullopt;
@@ -128,10 +218,10 @@ std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
         return std::nullopt;
     const char quote = rest.front();
     rest.remove_prefix(1);
-    const std::size_t close = rest.find(quote);
-    if (close == std::string_view::npos || close == 0)
+    const std::size_t end = rest.find(quote);
+    if (end == std::string_view::npos || end == 0)
         return std::nullopt;
-    return lowered(trimmed(rest.substr(0, close)));
+    return lowered(trimmed(rest.substr(0, end)));
 }
 
 std::optional<HeadTag> metaKind(const GumboElement &meta)
@@ -161,10 +251,7 @@ bool isBlank(char c)
 std::string upperName(GumboTag tag)
 {
     std::string name = gumbo_normalized_tagname(tag);
-    for (char &c : name) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    }
+    std::transform(name.begin(), name.end(), name.begin(), asciiUpper);
     return (std::string_view("AEIOU").find(name.empty() ? 'X' : name.front()) != std::string_view::npos
                 ? "an "
                 : "a ") +
@@ -228,95 +315,168 @@ std::optional<std::size_t> headPrefixLength(std::string_view source)
     return close + 1;
 }
 
-} // namespace
-
-HtmlHead::HtmlHead(std::string_view page, bool wholePage)
+// Whether a doctype or an XML declaration opens in [from, to) and is not closed there: the parser
+// would read everything after it, new elements too, as part of it.
+bool hasUnclosedDeclaration(std::string_view page, std::size_t from, std::size_t to)
 {
-    // Gumbo takes a byte-order mark for text, which would push the head into the body.
-    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    const std::string_view source = page.substr(base);
-    // Most of a page is its body, and the head is settled once the body has begun: parse up to there
-    // when that is safe, which saves most of the parsing time.
-    if (const auto prefix = wholePage ? std::nullopt : headPrefixLength(source)) {
-        if (read(page, base, source.substr(0, *prefix), true))
-            return;
-        *this = HtmlHead();
+    const std::string_view text = page.substr(from, to - from);
+    if (text.starts_with("<?xml") && text.find('>') == std::string_view::npos)
+        return true;
+    // A doctype before the last '>' found is closed by it; each byte is looked at about once.
+    std::size_t closedBefore = 0;
+    for (std::size_t at = text.find("<!"); at != std::string_view::npos; at = text.find("<!", at + 2)) {
+        if (at < closedBefore || !startsWithIgnoringCase(text.substr(at + 2), "doctype"))
+            continue;
+        const std::size_t close = text.find('>', at);
+        if (close == std::string_view::npos)
+            return true;
+        closedBefore = close;
     }
-    read(page, base, source, false);
+    return false;
 }
 
-HtmlHead::HtmlHead() = default;
+} // namespace
 
-bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix)
+// One parse of the page and the questions asked of it, each in a function of its own.
+class HtmlHead::Parse
 {
-    const auto offsetOf = [&](const char *p) { return base + static_cast<std::size_t>(p - source.data()); };
+public:
+    Parse(std::string_view page, std::size_t base, std::string_view source, ParseBudget &budget)
+        : page_(page), base_(base), source_(source), arena_(budget)
+    {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &Arena::allocate;
+        options.deallocator = &Arena::deallocate;
+        options.userdata = &arena_;
+        options.max_errors = 0; // the page's mistakes are not ours to report
+        output_ = runGumbo(options, source, arena_);
+        if (!output_)
+            refuseStopped(arena_.stopped(), budget);
+    }
 
-    Arena arena;
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = &Arena::allocate;
-    options.deallocator = &Arena::deallocate;
-    options.userdata = &arena;
-    options.max_errors = 0; // the page's mistakes are not ours to report
-    const GumboOutput *output = gumbo_parse_with_options(&options, source.data(), source.size());
+    void collectElements(HtmlHead &into);
+    bool reachedBody() const;
+    bool holdsMarkup() const { return anyMarkup_; }
+    void refuseUnsafeHead() const;
+    void placeInsertion(HtmlHead &into) const;
+    Tree tree(const std::vector<Span> &skipped) const;
+    std::optional<std::size_t> differenceFrom(const Tree &old, const std::vector<Span> &skipped) const;
 
-    // The begin and end of a node's own text in the source, when it has some.
-    const auto ownSpan = [&](const GumboNode *node) -> std::optional<std::pair<std::size_t, std::size_t>> {
-        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-            const GumboElement &e = node->v.element;
-            if (e.original_tag.length == 0)
-                return std::nullopt;
-            const std::size_t begin = offsetOf(e.original_tag.data);
-            std::size_t end = begin + e.original_tag.length;
-            if (e.original_end_tag.length > 0)
-                end = std::max(end, offsetOf(e.original_end_tag.data) + e.original_end_tag.length);
-            return std::pair{begin, end};
-        }
-        if (node->type == GUMBO_NODE_DOCUMENT || node->v.text.original_text.length == 0)
+private:
+    class Walk;
+
+    // The head's children that stand before its end tag and have source text, in order.
+    std::vector<const GumboNode *> headContent() const;
+    void placeAtImplicitHead(HtmlHead &into) const;
+    std::size_t offsetOf(const char *p) const { return base_ + static_cast<std::size_t>(p - source_.data()); }
+    std::optional<std::pair<std::size_t, std::size_t>> ownSpan(const GumboNode *node) const;
+    std::size_t subtreeEnd(const GumboNode *root) const;
+    std::optional<std::size_t> indentStart(std::size_t at) const;
+    std::string blanksBefore(std::size_t at) const;
+    void noteEncoding(const GumboElement &meta, HtmlHead &into) const;
+
+    std::string_view page_;
+    std::size_t base_;
+    std::string_view source_;
+    Arena arena_;
+    const GumboOutput *output_ = nullptr;
+    const GumboNode *head_ = nullptr;
+    bool anyMarkup_ = false;
+};
+
+// The begin and end of a node's own text in the source, when it has some.
+std::optional<std::pair<std::size_t, std::size_t>> HtmlHead::Parse::ownSpan(const GumboNode *node) const
+{
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+        const GumboElement &e = node->v.element;
+        if (e.original_tag.length == 0)
             return std::nullopt;
-        const std::size_t begin = offsetOf(node->v.text.original_text.data);
-        return std::pair{begin, begin + node->v.text.original_text.length};
-    };
-    // The furthest byte any part of a subtree reaches; iterative, as the subtree may be deep.
-    const auto subtreeEnd = [&](const GumboNode *root) {
-        std::size_t end = 0;
-        std::vector<const GumboNode *> stack{root};
-        while (!stack.empty()) {
-            const GumboNode *node = stack.back();
-            stack.pop_back();
-            if (const auto span = ownSpan(node))
-                end = std::max(end, span->second);
-            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-                for (unsigned i = 0; i < node->v.element.children.length; ++i)
-                    stack.push_back(static_cast<const GumboNode *>(node->v.element.children.data[i]));
-            }
-        }
-        return end;
-    };
+        const std::size_t begin = offsetOf(e.original_tag.data);
+        std::size_t end = begin + e.original_tag.length;
+        if (e.original_end_tag.length > 0)
+            end = std::max(end, offsetOf(e.original_end_tag.data) + e.original_end_tag.length);
+        return std::pair{begin, end};
+    }
+    if (node->type == GUMBO_NODE_DOCUMENT || node->v.text.original_text.length == 0)
+        return std::nullopt;
+    const std::size_t begin = offsetOf(node->v.text.original_text.data);
+    return std::pair{begin, begin + node->v.text.original_text.length};
+}
 
-    bool anyMarkup = output->document->v.document.has_doctype;
-    const GumboNode *head = nullptr;
+// The furthest byte any part of a subtree reaches; iterative, as the subtree may be deep.
+std::size_t HtmlHead::Parse::subtreeEnd(const GumboNode *root) const
+{
+    std::size_t end = 0;
+    std::vector<const GumboNode *> stack{root};
+    while (!stack.empty()) {
+        const GumboNode *node = stack.back();
+        stack.pop_back();
+        if (const auto span = ownSpan(node))
+            end = std::max(end, span->second);
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            for (unsigned i = 0; i < node->v.element.children.length; ++i)
+                stack.push_back(static_cast<const GumboNode *>(node->v.element.children.data[i]));
+        }
+    }
+    return end;
+}
+
+// Where the blanks before `at` begin, when nothing else stands between the line's start and `at`.
+std::optional<std::size_t> HtmlHead::Parse::indentStart(std::size_t at) const
+{
+    std::size_t start = at;
+    while (start > base_ && isBlank(page_[start - 1]))
+        --start;
+    if (start == base_ || page_[start - 1] == '\n' || page_[start - 1] == '\r')
+        return start;
+    return std::nullopt;
+}
+
+std::string HtmlHead::Parse::blanksBefore(std::size_t at) const
+{
+    const auto start = indentStart(at);
+    return start ? std::string(page_.substr(*start, at - *start)) : std::string();
+}
+
+// The first encoding a META element declares, by its charset or its Content-Type.
+void HtmlHead::Parse::noteEncoding(const GumboElement &meta, HtmlHead &into) const
+{
+    if (into.declaredEncoding_)
+        return;
+    if (const char *charset = attribute(meta, "charset")) {
+        if (!trimmed(charset).empty())
+            into.declaredEncoding_ = lowered(trimmed(charset));
+    } else if (const char *equiv = attribute(meta, "http-equiv");
+               equiv && equalsIgnoringCase(trimmed(equiv), "content-type")) {
+        if (const char *content = attribute(meta, "content"))
+            into.declaredEncoding_ = charsetOfContentType(content);
+    }
+}
+
+// Walks the whole tree in document order: the TITLE and named META elements, the declared encoding,
+// the head, and whether the page holds any markup at all.
+void HtmlHead::Parse::collectElements(HtmlHead &into)
+{
+    anyMarkup_ = output_->document->v.document.has_doctype;
     struct Entry
     {
         const GumboNode *node;
         bool inHead;
     };
-    std::vector<Entry> stack{{output->root, false}};
+    std::vector<Entry> stack{{output_->root, false}};
     while (!stack.empty()) {
         const auto [node, inHead] = stack.back();
         stack.pop_back();
         const bool isElement = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-        anyMarkup = anyMarkup || (isElement && node->v.element.original_tag.length > 0);
+        anyMarkup_ = anyMarkup_ || (isElement && node->v.element.original_tag.length > 0);
         if (node->type != GUMBO_NODE_ELEMENT)
             continue; // a template's contents are not the page's elements
         const GumboElement &e = node->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
             continue;
-        const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output->root && !head;
+        const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output_->root && !head_;
         if (isHead)
-            head = node;
-        // Browsers run scripts, and then read a NOSCRIPT element's content as text.
-        const bool skipsChildren = e.tag == GUMBO_TAG_NOSCRIPT;
-
+            head_ = node;
         if (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_TITLE || e.tag == GUMBO_TAG_META)) {
             Element found;
             found.begin = offsetOf(e.original_tag.data);
@@ -325,133 +485,390 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
             if (found.hasEndTag)
                 found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
             found.inHead = inHead;
-            if (e.tag == GUMBO_TAG_TITLE) {
-                elements_[static_cast<std::size_t>(HeadTag::Title)].push_back(found);
-            } else {
-                if (const auto kind = metaKind(e))
-                    elements_[static_cast<std::size_t>(*kind)].push_back(found);
-                if (!declaredEncoding_) {
-                    if (const char *charset = attribute(e, "charset")) {
-                        if (!trimmed(charset).empty())
-                            declaredEncoding_ = lowered(trimmed(charset));
-                    } else if (const char *equiv = attribute(e, "http-equiv");
-                               equiv && equalsIgnoringCase(trimmed(equiv), "content-type")) {
-                        if (const char *content = attribute(e, "content"))
-                            declaredEncoding_ = charsetOfContentType(content);
-                    }
-                }
-            }
+            const std::optional<HeadTag> kind = e.tag == GUMBO_TAG_TITLE ? HeadTag::Title : metaKind(e);
+            if (kind)
+                into.elements_[static_cast<std::size_t>(*kind)].push_back(found);
+            if (e.tag == GUMBO_TAG_META)
+                noteEncoding(e, into);
         }
-        // Children go on the stack last first, so they come off in document order.
+        // Browsers run scripts, and then read a NOSCRIPT element's content as text. Children go on
+        // the stack last first, so they come off in document order.
+        const bool skipsChildren = e.tag == GUMBO_TAG_NOSCRIPT;
         for (unsigned i = skipsChildren ? 0 : e.children.length; i-- > 0;)
             stack.push_back({static_cast<const GumboNode *>(e.children.data[i]), inHead || isHead});
     }
-    if (!declaredEncoding_)
-        declaredEncoding_ = xmlDeclarationEncoding(source);
+    if (!into.declaredEncoding_)
+        into.declaredEncoding_ = xmlDeclarationEncoding(source_);
+}
 
-    if (prefix) {
-        // The body must have begun with the start tag that ends the prefix; else the prefix ended
-        // inside something (a comment, a script, an attribute) and the whole page is needed.
-        const GumboVector &top = output->root->v.element.children;
-        const GumboElement *body = nullptr;
-        for (unsigned i = 0; i < top.length; ++i) {
-            const auto *node = static_cast<const GumboNode *>(top.data[i]);
-            if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BODY)
-                body = &node->v.element;
-        }
-        if (!body || body->original_tag.length == 0 ||
-            offsetOf(body->original_tag.data) + body->original_tag.length != base + source.size())
-            return false;
+// Whether a parse of a prefix saw the body begin with the start tag that ends the prefix; else the
+// prefix ended inside something (a comment, a script, an attribute) and the whole page is needed.
+bool HtmlHead::Parse::reachedBody() const
+{
+    const GumboVector &top = output_->root->v.element.children;
+    const GumboElement *body = nullptr;
+    for (unsigned i = 0; i < top.length; ++i) {
+        const auto *node = static_cast<const GumboNode *>(top.data[i]);
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_BODY)
+            body = &node->v.element;
     }
+    return body && body->original_tag.length > 0 &&
+           offsetOf(body->original_tag.data) + body->original_tag.length == base_ + source_.size();
+}
 
-    if (!anyMarkup)
-        throw std::runtime_error("it holds no HTML markup");
-    if (!head)
-        throw std::runtime_error("the parser found no place for a head");
-
-    // The end of the head: after its last element or comment that comes before its end tag. Elements
-    // the parser moves into the head from after its end tag stay where they are.
-    const GumboElement &h = head->v.element;
+std::vector<const GumboNode *> HtmlHead::Parse::headContent() const
+{
+    // Elements the parser moves into the head from after its end tag stay where they are.
+    const GumboElement &h = head_->v.element;
     const std::size_t headEndTag =
-        h.original_end_tag.length > 0 ? offsetOf(h.original_end_tag.data) : page.size();
-    std::optional<std::size_t> lastEnd;
-    const GumboNode *last = nullptr;
-    std::optional<std::size_t> lastLineStartingElement;
-    // Where the blanks before `at` begin, when nothing else stands between the line's start and `at`.
-    const auto indentStart = [&](std::size_t at) -> std::optional<std::size_t> {
-        std::size_t start = at;
-        while (start > base && isBlank(page[start - 1]))
-            --start;
-        if (start == base || page[start - 1] == '\n' || page[start - 1] == '\r')
-            return start;
-        return std::nullopt;
-    };
+        h.original_end_tag.length > 0 ? offsetOf(h.original_end_tag.data) : page_.size();
+    std::vector<const GumboNode *> content;
     for (unsigned i = 0; i < h.children.length; ++i) {
         const auto *child = static_cast<const GumboNode *>(h.children.data[i]);
         if (child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_TEXT)
             continue;
         const auto span = ownSpan(child);
-        if (!span || span->first >= headEndTag)
-            continue;
+        if (span && span->first < headEndTag)
+            content.push_back(child);
+    }
+    return content;
+}
+
+void HtmlHead::Parse::refuseUnsafeHead() const
+{
+    if (!anyMarkup_)
+        throw PageRefused("it holds no HTML markup");
+    if (!head_)
+        throw PageRefused("the parser found no place for a head");
+    const std::vector<const GumboNode *> content = headContent();
+    for (const GumboNode *child : content) {
         // An element left open (a parse error the parser mends) is what a browser that runs scripts
         // may read differently, as with a NOSCRIPT; new elements near it are not safe.
         if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
             child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
-            throw std::runtime_error("its head has " + upperName(child->v.element.tag) +
-                                     " element with no end tag, and new elements there would be unsafe");
-        const std::size_t end = subtreeEnd(child);
-        if (!lastEnd || end >= *lastEnd) {
-            lastEnd = end;
-            last = child;
-        }
-        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
-            indentStart(span->first))
-            lastLineStartingElement = span->first;
+            throw PageRefused("its head has " + upperName(child->v.element.tag) +
+                              " element with no end tag, and new elements there would be unsafe");
     }
+    const GumboNode *last = nullptr;
+    std::size_t lastEnd = 0;
+    for (const GumboNode *child : content) {
+        const std::size_t end = subtreeEnd(child);
+        if (!last || end >= lastEnd)
+            last = child, lastEnd = end;
+    }
+    if (last && isUnclosedComment(last))
+        throw PageRefused("its head ends inside a comment that is not closed");
+}
 
-    const auto blanksBefore = [&](std::size_t at) {
-        const auto start = indentStart(at);
-        return start ? std::string(page.substr(*start, at - *start)) : std::string();
+// The end of the head: after its last element or comment that comes before its end tag, else where
+// the head opens; and the indentation of its lines.
+void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
+{
+    const GumboElement &h = head_->v.element;
+    std::optional<std::size_t> lastEnd;
+    std::optional<std::size_t> lastLineStartingElement;
+    for (const GumboNode *child : headContent()) {
+        lastEnd = std::max(lastEnd.value_or(0), subtreeEnd(child));
+        const std::size_t begin = ownSpan(child)->first;
+        if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) && indentStart(begin))
+            lastLineStartingElement = begin;
+    }
+    if (lastEnd) {
+        into.insertionPoint_ = *lastEnd;
+        into.insertsAfterContent_ = true;
+    } else if (h.original_tag.length > 0) {
+        into.insertionPoint_ = offsetOf(h.original_tag.data) + h.original_tag.length;
+        into.insertsAfterContent_ = true;
+    } else {
+        placeAtImplicitHead(into);
+    }
+    into.indentation_ =
+        lastLineStartingElement
+            ? blanksBefore(*lastLineStartingElement)
+            : (into.insertsAfterContent_ ? std::string() : blanksBefore(into.insertionPoint_));
+    into.insertionInDeclaration_ = hasUnclosedDeclaration(page_, base_, into.insertionPoint_);
+}
+
+// The head opens implicitly at the first thing that cannot come before it; the parser puts its
+// position there. It must lie after the HTML start tag and everything before that.
+void HtmlHead::Parse::placeAtImplicitHead(HtmlHead &into) const
+{
+    into.insertionPoint_ = base_ + head_->v.element.start_pos.offset;
+    std::size_t earliest = base_;
+    const GumboElement &html = output_->root->v.element;
+    if (html.original_tag.length > 0)
+        earliest = offsetOf(html.original_tag.data) + html.original_tag.length;
+    // Moves `earliest` past each of `nodes` that comes before `stop`; an unclosed comment among them
+    // leaves no safe place at all.
+    const auto coverNodesBefore = [&](const GumboVector &nodes, const GumboNode *stop) {
+        for (unsigned i = 0; i < nodes.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(nodes.data[i]);
+            if (node == stop)
+                break;
+            if (const auto span = ownSpan(node))
+                earliest = std::max(earliest, span->second);
+            if (isUnclosedComment(node))
+                throw PageRefused("a comment before its head is not closed");
+        }
+    };
+    coverNodesBefore(output_->document->v.document.children, output_->root);
+    coverNodesBefore(html.children, head_);
+    if (into.insertionPoint_ < earliest || into.insertionPoint_ > page_.size())
+        throw PageRefused("the parser gives no safe place for the head's elements");
+}
+
+// The nodes of a tree in document order, as two parses are compared: an element's start and end,
+// texts without their blanks at both ends (texts of blanks alone left out), comments; the elements
+// at the skipped spans left out whole.
+class HtmlHead::Parse::Walk
+{
+public:
+    struct Item
+    {
+        const GumboNode *node = nullptr;
+        bool closes = false;
+        std::string_view text; // a text's or comment's, trimmed
     };
 
-    if (last && isUnclosedComment(last))
-        throw std::runtime_error("its head ends inside a comment that is not closed");
-    if (lastEnd) {
-        insertionPoint_ = *lastEnd;
-        insertsAfterContent_ = true;
-    } else if (h.original_tag.length > 0) {
-        insertionPoint_ = offsetOf(h.original_tag.data) + h.original_tag.length;
-        insertsAfterContent_ = true;
-    } else {
-        // The head opens implicitly at the first thing that cannot come before it; the parser puts
-        // its position there. It must lie after the HTML start tag and everything before that.
-        insertionPoint_ = base + h.start_pos.offset;
-        std::size_t earliest = base;
-        const GumboElement &html = output->root->v.element;
-        if (html.original_tag.length > 0)
-            earliest = offsetOf(html.original_tag.data) + html.original_tag.length;
-        // Moves `earliest` past each of `nodes` that comes before `stop`; an unclosed comment among
-        // them leaves no safe place at all.
-        const auto coverNodesBefore = [&](const GumboVector &nodes, const GumboNode *stop) {
-            for (unsigned i = 0; i < nodes.length; ++i) {
-                const auto *node = static_cast<const GumboNode *>(nodes.data[i]);
-                if (node == stop)
-                    break;
-                if (const auto span = ownSpan(node))
-                    earliest = std::max(earliest, span->second);
-                if (isUnclosedComment(node))
-                    throw std::runtime_error("a comment before its head is not closed");
-            }
-        };
-        coverNodesBefore(output->document->v.document.children, output->root);
-        coverNodesBefore(html.children, head);
-        if (insertionPoint_ < earliest || insertionPoint_ > page.size())
-            throw std::runtime_error("the parser gives no safe place for the head's elements");
+    Walk(const Parse &parse, const std::vector<Span> &skipped) : parse_(parse), skipped_(skipped)
+    {
+        // Sorted, so that a page with thousands of removed elements costs a search per element.
+        std::sort(skipped_.begin(), skipped_.end(), [](const Span &a, const Span &b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
+        const GumboNode *document = parse.output_->document;
+        for (unsigned i = document->v.document.children.length; i-- > 0;)
+            stack_.push_back({static_cast<const GumboNode *>(document->v.document.children.data[i]), false});
     }
-    indentation_ = lastLineStartingElement
-                       ? blanksBefore(*lastLineStartingElement)
-                       : (insertsAfterContent_ ? std::string() : blanksBefore(insertionPoint_));
+
+    std::optional<Item> next()
+    {
+        while (!stack_.empty()) {
+            const auto [node, closes] = stack_.back();
+            stack_.pop_back();
+            if (closes)
+                return Item{node, true, {}};
+            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+                const auto span = parse_.ownSpan(node);
+                if (span && isSkipped({span->first, span->second}))
+                    continue;
+                stack_.push_back({node, true});
+                const GumboVector &children = node->v.element.children;
+                for (unsigned i = children.length; i-- > 0;)
+                    stack_.push_back({static_cast<const GumboNode *>(children.data[i]), false});
+                return Item{node, false, {}};
+            }
+            const std::string_view text = node->v.text.text ? trimmed(node->v.text.text) : std::string_view();
+            if (node->type == GUMBO_NODE_COMMENT || !text.empty())
+                return Item{node, false, text};
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool isSkipped(const Span &span) const
+    {
+        return std::binary_search(skipped_.begin(), skipped_.end(), span, [](const Span &a, const Span &b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
+    }
+
+    const Parse &parse_;
+    std::vector<Span> skipped_;
+    std::vector<std::pair<const GumboNode *, bool>> stack_;
+};
+
+namespace {
+
+// An element's name as the page spells it, for elements gumbo does not know.
+std::string elementName(const GumboElement &e)
+{
+    if (e.tag != GUMBO_TAG_UNKNOWN)
+        return gumbo_normalized_tagname(e.tag);
+    GumboStringPiece name = e.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return lowered(std::string_view(name.data, name.length));
+}
+
+void appendText(std::string &out, std::string_view text)
+{
+    out += text;
+    out += '\0';
+}
+
+// One item of a walk, in the form HtmlHead::Tree keeps: its kind, then what makes it what it is.
+void appendItem(std::string &out, const GumboNode *node, bool closes, std::string_view text)
+{
+    if (closes) {
+        out += 'c';
+    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+        const GumboElement &e = node->v.element;
+        out += node->type == GUMBO_NODE_TEMPLATE ? 't' : 'e';
+        out += std::to_string(e.tag_namespace);
+        appendText(out, elementName(e));
+        for (unsigned i = 0; i < e.attributes.length; ++i) {
+            const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
+            out += std::to_string(a->attr_namespace);
+            appendText(out, a->name);
+            appendText(out, a->value);
+        }
+    } else {
+        out += node->type == GUMBO_NODE_COMMENT ? '!' : 'x';
+        out += text;
+    }
+}
+
+void appendDoctype(std::string &out, const GumboDocument &d)
+{
+    out += d.has_doctype ? 'D' : 'N';
+    appendText(out, d.name);
+    appendText(out, d.public_identifier);
+    appendText(out, d.system_identifier);
+}
+
+} // namespace
+
+HtmlHead::Tree HtmlHead::Parse::tree(const std::vector<Span> &skipped) const
+{
+    Tree out;
+    appendDoctype(out.items, output_->document->v.document);
+    out.ends.push_back(out.items.size());
+    out.where.push_back(base_);
+    Walk walk(*this, skipped);
+    while (const auto item = walk.next()) {
+        appendItem(out.items, item->node, item->closes, item->text);
+        out.ends.push_back(out.items.size());
+        const auto span = ownSpan(item->node);
+        out.where.push_back(span ? (item->closes ? span->second : span->first) : out.where.back());
+    }
+    return out;
+}
+
+// Where, in the old page, `old` first differs from this tree; none when they agree.
+std::optional<std::size_t> HtmlHead::Parse::differenceFrom(const Tree &old,
+                                                           const std::vector<Span> &skipped) const
+{
+    std::string item;
+    appendDoctype(item, output_->document->v.document);
+    std::size_t index = 0;
+    Walk walk(*this, skipped);
+    while (true) {
+        const std::size_t begin = index == 0 ? 0 : old.ends[index - 1];
+        if (index == old.ends.size() ||
+            std::string_view(old.items).substr(begin, old.ends[index] - begin) != item)
+            return old.where[std::min(index, old.where.size() - 1)];
+        ++index;
+        const auto next = walk.next();
+        if (!next)
+            break;
+        item.clear();
+        appendItem(item, next->node, next->closes, next->text);
+    }
+    return index == old.ends.size() ? std::nullopt : std::optional(old.where[index]);
+}
+
+ParseBudget ParseBudget::forPage(std::size_t pageSize)
+{
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    ParseBudget budget;
+    budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500) +
+                      std::chrono::microseconds(pageSize * 1'000'000 / MiB);
+    budget.memory = 16 * MiB + 16 * pageSize;
+    return budget;
+}
+
+HtmlHead::HtmlHead(std::string_view page, bool wholePage)
+{
+    ParseBudget budget = ParseBudget::forPage(page.size());
+    readWithin(page, wholePage, budget);
+}
+
+HtmlHead::HtmlHead(std::string_view page, ParseBudget &budget)
+{
+    readWithin(page, false, budget);
+}
+
+HtmlHead HtmlHead::written(std::string_view page, std::size_t parseLength, ParseBudget &budget)
+{
+    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    HtmlHead head;
+    const std::string_view source = page.substr(base, parseLength - std::min(parseLength, base));
+    head.parse_ = std::make_unique<Parse>(page, base, source, budget);
+    head.parse_->collectElements(head);
+    head.holdsMarkup_ = head.parse_->holdsMarkup();
+    head.reachedBody_ = head.parse_->reachedBody();
+    head.parsedLength_ = base + source.size();
+    return head;
+}
+
+HtmlHead::HtmlHead() = default;
+HtmlHead::HtmlHead(HtmlHead &&) noexcept = default;
+HtmlHead &HtmlHead::operator=(HtmlHead &&) noexcept = default;
+HtmlHead::~HtmlHead() = default;
+
+void HtmlHead::readWithin(std::string_view page, bool wholePage, ParseBudget &budget)
+{
+    // Gumbo takes a byte-order mark for text, which would push the head into the body.
+    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::string_view source = page.substr(base);
+    // Most of a page is its body, and the head is settled once the body has begun: parse up to there
+    // when that is safe, which saves most of the parsing time.
+    if (const auto prefix = wholePage ? std::nullopt : headPrefixLength(source)) {
+        if (read(page, base, source.substr(0, *prefix), true, budget))
+            return;
+        *this = HtmlHead();
+    }
+    read(page, base, source, false, budget);
+}
+
+bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix,
+                    ParseBudget &budget)
+{
+    auto parse = std::make_unique<Parse>(page, base, source, budget);
+    parse->collectElements(*this);
+    reachedBody_ = parse->reachedBody();
+    if (prefix && !reachedBody_)
+        return false;
+    parse->refuseUnsafeHead();
+    parse->placeInsertion(*this);
+    parsedLength_ = base + source.size();
+    holdsMarkup_ = true;
+    parse_ = std::move(parse);
     return true;
 }
 
+HtmlHead::Tree HtmlHead::tree(const std::vector<Span> &skipped) const
+{
+    return parse_ ? parse_->tree(skipped) : Tree{};
+}
+
+void HtmlHead::dropParse()
+{
+    parse_.reset();
+}
+
+std::optional<std::string> HtmlHead::treeDifference(const Tree &old, const std::vector<Span> &skipped) const
+{
+    if (!parse_ || old.ends.empty())
+        return "without a tree to compare";
+    if (const auto at = parse_->differenceFrom(old, skipped))
+        return "near byte " + std::to_string(*at + 1);
+    return std::nullopt;
+}
+
 } // namespace brisklet
+
+// glibc's assertion handler (the interface of assert.h), in place of the C library's for this
+// program: Debian's libgumbo.a keeps its assertions, and one that fails on a hostile page must stop
+// that page's parse, not the whole run. Outside a parse it does what glibc's does
+// (HtmlHeadDeathTest guards that); inside one it stops the parse as a spent budget does, which
+// PageUpdate.AParseOverItsMemoryIsRefusedAndTheNextOneIsRead goes through.
+extern "C" [[noreturn]] void __assert_fail(const char *assertion, const char *file, unsigned int line,
+                                           const char *function) noexcept
+{
+    if (brisklet::Arena *arena = brisklet::runningParse)
+        arena->stop(brisklet::Stop::ParserCheck);
+    std::fprintf(stderr, "%s: %s:%u: %s%sAssertion `%s' failed.\n", program_invocation_short_name, file, line,
+                 function ? function : "", function ? ": " : "", assertion);
+    std::abort();
+}

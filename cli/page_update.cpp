@@ -122,267 +122,294 @@ std::string composedLine(HeadTag kind, const std::string &text, bool asciiOnly)
     return lines.empty() ? std::string() : lines.front();
 }
 
-} // namespace
-
-PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences) : page_(page)
+void refuseUnreadable(std::string_view page)
 {
     if (page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF"))
         throw PageRefused("it is in UTF-16, which is not supported");
     if (page.find('\0') != std::string_view::npos)
         throw PageRefused("it holds NUL bytes, so it is not an HTML page");
+}
 
-    std::optional<HtmlHead> head;
-    try {
-        head.emplace(page);
-    } catch (const std::runtime_error &e) {
-        throw PageRefused(e.what());
-    }
-
-    const bool bom = page.starts_with("\xEF\xBB\xBF");
-    const std::optional<std::string> &declared = head->declaredEncoding();
-    if (bom || (declared && namesUtf8(*declared)))
-        utf8_ = true;
-    else if (declared)
-        utf8_ = false;
-    else if (firstIllFormedByte(page))
+// Whether the tags go in as UTF-8: where the page is UTF-8 by its byte-order mark, its declaration or
+// its bytes; a page in another encoding gets references.
+bool tagsInUtf8(std::string_view page, const HtmlHead &head, bool numericReferences)
+{
+    const std::optional<std::string> &declared = head.declaredEncoding();
+    if (page.starts_with("\xEF\xBB\xBF") || (declared && namesUtf8(*declared)))
+        return !numericReferences;
+    if (declared)
+        return false;
+    if (firstIllFormedByte(page))
         throw PageRefused("it declares no encoding and is not valid UTF-8");
-    if (numericReferences)
-        utf8_ = false;
+    return !numericReferences;
+}
 
-    const std::string eol = lineEndingOf(page);
-    LineNumbers lines(page);
-    std::vector<std::string> inserted;
-    std::vector<std::pair<std::size_t, std::size_t>> removed;
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
-        if (!fields[k])
+// The edits of one page, worked out kind by kind: each kind's element is replaced or removed in
+// place, and the new ones wait to be inserted together at the end of the head.
+class EditPlan
+{
+public:
+    EditPlan(std::string_view page, const HtmlHead &head) : page_(page), head_(head), lines_(page) {}
+
+    void editKind(HeadTag kind, std::string line);
+    std::vector<PageUpdate::Edit> finish();
+    std::vector<PageUpdate::Warning> takeWarnings() { return std::move(warnings_); }
+
+    // An element as an update writes it: its kind, and its place in the new page.
+    struct Written
+    {
+        HeadTag kind;
+        Span span;
+    };
+    // Where each new element stands in the page that `edits`, this plan's, make.
+    std::vector<Written> written(const std::vector<PageUpdate::Edit> &edits) const;
+    // The old page's elements that are replaced or removed.
+    const std::vector<Span> &changed() const { return changed_; }
+    // The kinds whose elements all go from the head.
+    const std::vector<HeadTag> &removedKinds() const { return removedKinds_; }
+
+private:
+    void warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove);
+    PageUpdate::Edit insertion() const;
+
+    std::string_view page_;
+    const HtmlHead &head_;
+    LineNumbers lines_;
+    std::vector<PageUpdate::Edit> edits_;
+    std::vector<PageUpdate::Warning> warnings_;
+    std::vector<std::string> inserted_;
+    std::vector<HeadTag> insertedKinds_;
+    std::vector<std::pair<std::size_t, std::size_t>> removed_;
+    std::vector<std::pair<std::size_t, HeadTag>> replaced_; // by the offset of the element
+    std::vector<Span> changed_;
+    std::vector<HeadTag> removedKinds_;
+};
+
+// Each element of `kind` but the first in the head gets a warning, and with `removesAll` those in
+// the head go as well, so that a second run finds none.
+void EditPlan::warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove)
+{
+    const std::string_view name = KindNames[static_cast<std::size_t>(kind)];
+    const std::vector<HtmlHead::Element> &found = head_.elements(kind);
+    const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
+    const std::size_t firstLine = first != found.end() ? lines_.of(first->begin) : 0;
+    for (auto e = found.begin(); e != found.end(); ++e) {
+        if (e == first)
             continue;
-        const auto kind = static_cast<HeadTag>(k);
-        std::string line = composedLine(kind, *fields[k], !utf8_);
-
-        const std::vector<HtmlHead::Element> &found = head->elements(kind);
-        const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
-        // An empty field takes every element of its kind out of the head, so that a second run finds
-        // none; otherwise the first is the one updated.
-        std::vector<HtmlHead::Element> toRemove;
-        const std::size_t firstLine = first != found.end() ? lines.of(first->begin) : 0;
-        for (auto e = found.begin(); e != found.end(); ++e) {
-            if (e == first)
-                continue;
-            std::string message;
-            if (line.empty() && e->inHead) {
-                message = "another " + std::string(KindNames[k]) + ", removed as well";
-                toRemove.push_back(*e);
-            } else if (first != found.end()) {
-                message = "another " + std::string(KindNames[k]) + ", left as it is; the one on line " +
-                          std::to_string(firstLine) + " is the one updated";
-            } else {
-                message = "a " + std::string(KindNames[k]) + " outside the head, left as it is";
-            }
-            warnings_.push_back({lines.of(e->begin), std::move(message)});
-        }
-
-        if (first == found.end()) {
-            if (!line.empty())
-                inserted.push_back(std::move(line));
-            continue;
-        }
-        if (kind == HeadTag::Title && !first->hasEndTag)
-            throw PageRefused("its TITLE element on line " + std::to_string(firstLine) +
-                              " has no end tag, so the rest of the page reads as its text");
-        if (line.empty()) {
-            toRemove.insert(toRemove.begin(), *first);
-            for (const HtmlHead::Element &e : toRemove)
-                removed.push_back(removalOf(page, e));
-        } else if (page.substr(first->begin, first->end - first->begin) != line) {
-            edits_.push_back({first->begin, first->end - first->begin, std::move(line)});
-        }
-    }
-    for (const auto &[from, to] : removed)
-        edits_.push_back({from, to - from, {}});
-
-    if (!inserted.empty()) {
-        std::size_t at = head->insertionPoint();
-        const std::string &indent = head->indentation();
-        std::string text;
-        // A removed line that held the insertion point: the new lines take its place.
-        const auto holder = std::find_if(removed.begin(), removed.end(),
-                                         [&](const auto &r) { return r.first < at && at < r.second; });
-        const bool afterRemovedLine = holder != removed.end();
-        if (afterRemovedLine)
-            at = holder->second;
-        const bool atLineStart = onlyBlanksBetween(page, lineStartOf(page, at), at);
-        if (afterRemovedLine && (at == 0 || isLineEnd(page[at - 1]))) {
-            for (const std::string &line : inserted)
-                text += indent + line + eol;
-        } else if (head->insertsAfterContent() || !atLineStart) {
-            for (const std::string &line : inserted)
-                text += eol + indent + line;
-            if (!blankRestOfLine(page, at))
-                text += eol;
+        std::string message;
+        if (removesAll && e->inHead) {
+            message = "another " + std::string(name) + ", removed as well";
+            toRemove.push_back(*e);
+        } else if (first != found.end()) {
+            message = "another " + std::string(name) + ", left as it is; the one on line " +
+                      std::to_string(firstLine) + " is the one updated";
         } else {
-            // Where the head opens implicitly at the start of a line: the new lines go before what
-            // stands there, each followed by that line's blanks.
-            for (const std::string &line : inserted)
-                text += line + eol + indent;
+            message = "a " + std::string(name) + " outside the head, left as it is";
         }
-        edits_.push_back({at, 0, std::move(text)});
+        warnings_.push_back({lines_.of(e->begin), std::move(message)});
     }
+}
 
-    // Edits never overlap; an insertion goes before an edit that starts at the same place.
-    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit &a, const Edit &b) {
+// `line` is the kind's new element, empty to remove it.
+void EditPlan::editKind(HeadTag kind, std::string line)
+{
+    std::vector<HtmlHead::Element> toRemove;
+    warnAboutOthers(kind, line.empty(), toRemove);
+    const std::vector<HtmlHead::Element> &found = head_.elements(kind);
+    const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
+    if (first == found.end()) {
+        if (!line.empty()) {
+            inserted_.push_back(std::move(line));
+            insertedKinds_.push_back(kind);
+        }
+        return;
+    }
+    if (kind == HeadTag::Title && !first->hasEndTag)
+        throw PageRefused("its TITLE element on line " + std::to_string(lines_.of(first->begin)) +
+                          " has no end tag, so the rest of the page reads as its text");
+    if (line.empty()) {
+        toRemove.insert(toRemove.begin(), *first);
+        for (const HtmlHead::Element &e : toRemove) {
+            removed_.push_back(removalOf(page_, e));
+            changed_.push_back({e.begin, e.end});
+        }
+        removedKinds_.push_back(kind);
+    } else if (page_.substr(first->begin, first->end - first->begin) != line) {
+        edits_.push_back({first->begin, first->end - first->begin, std::move(line)});
+        replaced_.emplace_back(first->begin, kind);
+        changed_.push_back({first->begin, first->end});
+    }
+}
+
+std::vector<EditPlan::Written> EditPlan::written(const std::vector<PageUpdate::Edit> &edits) const
+{
+    std::vector<Written> out;
+    std::size_t shift = 0; // new offsets minus old ones, before the edit; it wraps below zero exactly
+    for (const PageUpdate::Edit &e : edits) {
+        const std::size_t at = e.offset + shift;
+        if (e.length > 0 && !e.text.empty()) {
+            const auto r = std::find_if(replaced_.begin(), replaced_.end(),
+                                        [&](const auto &entry) { return entry.first == e.offset; });
+            if (r != replaced_.end())
+                out.push_back({r->second, {at, at + e.text.size()}});
+        } else if (e.length == 0) {
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < inserted_.size(); ++i) {
+                const std::size_t found = e.text.find(inserted_[i], from);
+                out.push_back({insertedKinds_[i], {at + found, at + found + inserted_[i].size()}});
+                from = found + inserted_[i].size();
+            }
+        }
+        shift += e.text.size() - e.length;
+    }
+    return out;
+}
+
+// The new elements as one edit at the head's insertion point, on lines of their own.
+PageUpdate::Edit EditPlan::insertion() const
+{
+    const std::string eol = lineEndingOf(page_);
+    std::size_t at = head_.insertionPoint();
+    const std::string &indent = head_.indentation();
+    std::string text;
+    // A removed line that held the insertion point: the new lines take its place.
+    const auto holder = std::find_if(removed_.begin(), removed_.end(),
+                                     [&](const auto &r) { return r.first < at && at < r.second; });
+    const bool afterRemovedLine = holder != removed_.end();
+    if (afterRemovedLine)
+        at = holder->second;
+    const bool atLineStart = onlyBlanksBetween(page_, lineStartOf(page_, at), at);
+    if (afterRemovedLine && (at == 0 || isLineEnd(page_[at - 1]))) {
+        for (const std::string &line : inserted_)
+            text += indent + line + eol;
+    } else if (head_.insertsAfterContent() || !atLineStart) {
+        for (const std::string &line : inserted_)
+            text += eol + indent + line;
+        if (!blankRestOfLine(page_, at))
+            text += eol;
+    } else {
+        // Where the head opens implicitly at the start of a line: the new lines go before what
+        // stands there, each followed by that line's blanks.
+        for (const std::string &line : inserted_)
+            text += line + eol + indent;
+    }
+    return {at, 0, std::move(text)};
+}
+
+// All edits in order; they never overlap, and an insertion goes before an edit that starts at the
+// same place.
+std::vector<PageUpdate::Edit> EditPlan::finish()
+{
+    for (const auto &[from, to] : removed_)
+        edits_.push_back({from, to - from, {}});
+    if (!inserted_.empty()) {
+        if (head_.insertionInDeclaration())
+            throw PageRefused("its doctype or XML declaration is not closed before the place of the new "
+                              "elements, which would become part of it");
+        edits_.push_back(insertion());
+    }
+    std::stable_sort(edits_.begin(), edits_.end(), [](const auto &a, const auto &b) {
         return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
     });
     for (std::size_t i = 1; i < edits_.size(); ++i) {
         if (edits_[i].offset < edits_[i - 1].offset + edits_[i - 1].length)
             throw PageRefused("its head's elements overlap in a way that cannot be updated safely");
     }
+    return std::move(edits_);
 }
 
-std::string PageUpdate::result() const
+} // namespace
+
+namespace {
+
+std::string applied(std::string_view page, const std::vector<PageUpdate::Edit> &edits)
 {
     std::string out;
-    std::size_t size = page_.size();
-    for (const Edit &e : edits_)
+    std::size_t size = page.size();
+    for (const PageUpdate::Edit &e : edits)
         size = size - e.length + e.text.size();
     out.reserve(size);
     std::size_t at = 0;
-    for (const Edit &e : edits_) {
-        out.append(page_.substr(at, e.offset - at));
+    for (const PageUpdate::Edit &e : edits) {
+        out.append(page.substr(at, e.offset - at));
         out += e.text;
         at = e.offset + e.length;
     }
-    out.append(page_.substr(at));
+    out.append(page.substr(at));
     return out;
+}
+
+// The net under every rule of the head reader: the new bytes, parsed as far as the old ones were,
+// must hold in the head exactly the elements written, at their places, and the rest of the tree as
+// it was.
+void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::string &bytes,
+                  const EditPlan &plan, const std::vector<PageUpdate::Edit> &edits, ParseBudget &budget)
+{
+    std::size_t length = before.parsedLength();
+    for (const PageUpdate::Edit &e : edits)
+        length += e.text.size() - e.length;
+    const HtmlHead after = HtmlHead::written(bytes, length, budget);
+    if (!after.holdsMarkup())
+        throw PageRefused("the update would leave it with no HTML markup at all");
+    const auto refuse = [](const std::string &where) {
+        throw PageRefused("the updated page would read differently from what was meant (" + where +
+                          "), so it is left as it was");
+    };
+    if (before.reachedBody() && !after.reachedBody())
+        refuse("its body would begin elsewhere");
+    if (after.declaredEncoding() != before.declaredEncoding())
+        refuse("it would declare another encoding, or none");
+    std::vector<Span> writtenSpans;
+    for (const EditPlan::Written &w : plan.written(edits)) {
+        const std::vector<HtmlHead::Element> &found = after.elements(w.kind);
+        if (std::none_of(found.begin(), found.end(), [&](const HtmlHead::Element &e) {
+                return e.inHead && e.begin == w.span.begin && e.end == w.span.end &&
+                       (w.kind != HeadTag::Title || e.hasEndTag);
+            }))
+            refuse("a new " + std::string(KindNames[static_cast<std::size_t>(w.kind)]) + " would not be one");
+        writtenSpans.push_back(w.span);
+    }
+    for (const HeadTag kind : plan.removedKinds()) {
+        const std::vector<HtmlHead::Element> &found = after.elements(kind);
+        if (std::any_of(found.begin(), found.end(), [](const HtmlHead::Element &e) { return e.inHead; }))
+            refuse("a removed " + std::string(KindNames[static_cast<std::size_t>(kind)]) + " would remain");
+    }
+    if (const auto difference = after.treeDifference(old, writtenSpans))
+        refuse("the rest of its tree would change " + *difference);
+}
+
+} // namespace
+
+PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences,
+                       ParseBudget *budget)
+    : page_(page)
+{
+    refuseUnreadable(page);
+    ParseBudget own = budget ? ParseBudget{} : ParseBudget::forPage(page.size());
+    ParseBudget &spent = budget ? *budget : own;
+    HtmlHead head(page, spent);
+    utf8_ = tagsInUtf8(page, head, numericReferences);
+    EditPlan plan(page, head);
+    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+        if (fields[k]) {
+            const auto kind = static_cast<HeadTag>(k);
+            plan.editKind(kind, composedLine(kind, *fields[k], !utf8_));
+        }
+    }
+    edits_ = plan.finish();
+    warnings_ = plan.takeWarnings();
+    result_ = applied(page, edits_);
+    if (!edits_.empty()) {
+        // The old tree in its compact form, so that the two parses never hold memory together.
+        const HtmlHead::Tree old = head.tree(plan.changed());
+        head.dropParse();
+        checkWritten(head, old, result_, plan, edits_, spent);
+    }
 }
 
 std::string PageUpdate::unifiedDiff(std::string_view oldName, std::string_view newName) const
 {
-    if (edits_.empty())
-        return {};
-    constexpr std::size_t Context = 3;
-    const std::string_view old = page_;
-
-    std::vector<std::size_t> starts; // where each old line begins; lines end after '\n', as diff has them
-    if (!old.empty())
-        starts.push_back(0);
-    for (std::size_t i = 0; i < old.size(); ++i) {
-        if (old[i] == '\n' && i + 1 < old.size())
-            starts.push_back(i + 1);
-    }
-    const std::size_t lineCount = starts.size();
-    const auto lineIndex = [&](std::size_t offset) {
-        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
-                                        starts.begin()) -
-               1;
-    };
-    const auto lineAt = [&](std::size_t index) {
-        const std::size_t end = index + 1 < lineCount ? starts[index + 1] : old.size();
-        return old.substr(starts[index], end - starts[index]);
-    };
-    const auto splitLines = [](std::string_view text) {
-        std::vector<std::string> lines;
-        while (!text.empty()) {
-            const std::size_t end = text.find('\n');
-            const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-            lines.emplace_back(text.substr(0, length));
-            text.remove_prefix(length);
-        }
-        return lines;
-    };
-
-    // Each run of edits, widened to whole old lines; runs that share a line are one block.
-    struct Block
-    {
-        std::size_t oldFirst = 0, oldCount = 0;
-        std::vector<std::string> newLines;
-    };
-    std::vector<Block> blocks;
-    for (std::size_t i = 0; i < edits_.size();) {
-        const std::size_t from =
-            old.empty() ? 0 : starts[lineIndex(std::min(edits_[i].offset, old.size() - 1))];
-        const auto wholeLineEnd = [&](std::size_t end) {
-            if (end > from && (end == old.size() || old[end - 1] == '\n'))
-                return end;
-            const std::size_t newline = old.find('\n', end);
-            return newline == std::string_view::npos ? old.size() : newline + 1;
-        };
-        std::size_t to = wholeLineEnd(edits_[i].offset + edits_[i].length);
-        std::string text;
-        std::size_t at = from;
-        std::size_t j = i;
-        while (j < edits_.size() && edits_[j].offset <= to &&
-               (edits_[j].offset < to || j == i || to == old.size())) {
-            text.append(old.substr(at, edits_[j].offset - at));
-            text += edits_[j].text;
-            at = edits_[j].offset + edits_[j].length;
-            to = std::max(to, wholeLineEnd(at));
-            ++j;
-        }
-        text.append(old.substr(at, to - at));
-        i = j;
-
-        Block block;
-        block.oldFirst = old.empty() ? 0 : lineIndex(from);
-        const std::size_t oldEnd = to == old.size() ? lineCount : lineIndex(to);
-        std::vector<std::string> newLines = splitLines(text);
-        std::size_t first = block.oldFirst, last = oldEnd, newFirst = 0, newLast = newLines.size();
-        while (first < last && newFirst < newLast && lineAt(first) == newLines[newFirst])
-            ++first, ++newFirst;
-        while (first < last && newFirst < newLast && lineAt(last - 1) == newLines[newLast - 1])
-            --last, --newLast;
-        if (first == last && newFirst == newLast)
-            continue;
-        block.oldFirst = first;
-        block.oldCount = last - first;
-        block.newLines.assign(newLines.begin() + static_cast<std::ptrdiff_t>(newFirst),
-                              newLines.begin() + static_cast<std::ptrdiff_t>(newLast));
-        if (!blocks.empty() && blocks.back().oldFirst + blocks.back().oldCount > block.oldFirst)
-            return {}; // cannot happen: edits are ordered and apart
-        blocks.push_back(std::move(block));
-    }
-    if (blocks.empty())
-        return {};
-
-    std::string out = "--- " + std::string(oldName) + "\n+++ " + std::string(newName) + "\n";
-    const auto emitLine = [&](char mark, std::string_view line) {
-        out += mark;
-        out += line;
-        if (!line.ends_with('\n'))
-            out += "\n\\ No newline at end of file\n";
-    };
-    long delta = 0; // new line numbers minus old ones, before the hunk
-    for (std::size_t b = 0; b < blocks.size();) {
-        std::size_t e = b + 1;
-        while (e < blocks.size() &&
-               blocks[e].oldFirst - (blocks[e - 1].oldFirst + blocks[e - 1].oldCount) <= 2 * Context)
-            ++e;
-        const std::size_t hunkFirst = blocks[b].oldFirst > Context ? blocks[b].oldFirst - Context : 0;
-        const std::size_t hunkEnd =
-            std::min(lineCount, blocks[e - 1].oldFirst + blocks[e - 1].oldCount + Context);
-        long change = 0;
-        for (std::size_t k = b; k < e; ++k)
-            change += static_cast<long>(blocks[k].newLines.size()) - static_cast<long>(blocks[k].oldCount);
-        const std::size_t oldCount = hunkEnd - hunkFirst;
-        const auto newCount = static_cast<std::size_t>(static_cast<long>(oldCount) + change);
-        const auto newFirst = static_cast<std::size_t>(static_cast<long>(hunkFirst) + delta);
-        out += "@@ -" + std::to_string(oldCount ? hunkFirst + 1 : hunkFirst) + "," +
-               std::to_string(oldCount) + " +" + std::to_string(newCount ? newFirst + 1 : newFirst) + "," +
-               std::to_string(newCount) + " @@\n";
-        std::size_t line = hunkFirst;
-        for (std::size_t k = b; k < e; ++k) {
-            for (; line < blocks[k].oldFirst; ++line)
-                emitLine(' ', lineAt(line));
-            for (std::size_t n = 0; n < blocks[k].oldCount; ++n, ++line)
-                emitLine('-', lineAt(line));
-            for (const std::string &added : blocks[k].newLines)
-                emitLine('+', added);
-        }
-        for (; line < hunkEnd; ++line)
-            emitLine(' ', lineAt(line));
-        delta += change;
-        b = e;
-    }
-    return out;
+    return brisklet::unifiedDiff(page_, edits_, oldName, newName);
 }
 
 } // namespace brisklet

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "cli/html_head.h"
+#include "cli/unified_diff.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,25 +16,13 @@ namespace brisklet {
 /// empty removes it.
 using PageFields = std::array<std::optional<std::string>, HeadTagCount>;
 
-/// A page that cannot be updated safely; what() is the reason, one line, without the page's name.
-class PageRefused : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 /// The new text of one page: its head's TITLE and named META elements set to the given fields, and
 /// every other byte as it was.
 class PageUpdate
 {
 public:
     /// One change to the old page: `length` bytes at `offset` become `text`.
-    struct Edit
-    {
-        std::size_t offset = 0;
-        std::size_t length = 0;
-        std::string text;
-    };
+    using Edit = TextEdit;
 
     /// Something the user should see about a page that is still updated.
     struct Warning
@@ -43,16 +31,19 @@ public:
         std::string message;
     };
 
-    /// Works out the update of `page`, parsing it once. Throws PageRefused when the page cannot be
-    /// updated safely. `page` must outlive this object. With `numericReferences` the tags never hold
-    /// a character outside ASCII, whatever the page's encoding.
-    PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false);
+    /// Works out the update of `page`, and parses the new page to check that it reads as meant: the
+    /// new elements in its head, and the rest of its tree as before. Throws PageRefused when the page
+    /// cannot be updated safely, or when the parses would cost more than `budget`, which they spend
+    /// (by default the page's own, ParseBudget::forPage). `page` must outlive this object. With
+    /// `numericReferences` the tags never hold a character outside ASCII, whatever the page's encoding.
+    PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false,
+               ParseBudget *budget = nullptr);
 
     bool changed() const { return !edits_.empty(); }
     const std::vector<Edit> &edits() const { return edits_; }
     const std::vector<Warning> &warnings() const { return warnings_; }
-    /// The whole new page.
-    std::string result() const;
+    /// The whole new page, as checked.
+    const std::string &result() const { return result_; }
     /// Whether tags are written as UTF-8 (else with each character outside ASCII as a reference).
     bool writesUtf8() const { return utf8_; }
 
@@ -64,6 +55,7 @@ private:
     std::string_view page_;
     std::vector<Edit> edits_;
     std::vector<Warning> warnings_;
+    std::string result_;
     bool utf8_ = true;
 };
 
