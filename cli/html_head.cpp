@@ -1,5 +1,8 @@
 #include "cli/html_head.h"
 
+#include "core/text_rules.h"
+#include "core/utf8.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -240,11 +243,6 @@ std::optional<HeadTag> metaKind(const GumboElement &meta)
             return kind;
     }
     return std::nullopt;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
 }
 
 // "a TITLE", "an ... ": how a message names an element.
@@ -790,7 +788,7 @@ HtmlHead::HtmlHead(std::string_view page, ParseBudget &budget)
 
 HtmlHead HtmlHead::written(std::string_view page, std::size_t parseLength, ParseBudget &budget)
 {
-    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t base = page.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     HtmlHead head;
     const std::string_view source = page.substr(base, parseLength - std::min(parseLength, base));
     head.parse_ = std::make_unique<Parse>(page, base, source, budget);
@@ -809,7 +807,7 @@ HtmlHead::~HtmlHead() = default;
 void HtmlHead::readWithin(std::string_view page, bool wholePage, ParseBudget &budget)
 {
     // Gumbo takes a byte-order mark for text, which would push the head into the body.
-    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t base = page.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     const std::string_view source = page.substr(base);
     // Most of a page is its body, and the head is settled once the body has begun: parse up to there
     // when that is safe, which saves most of the parsing time.

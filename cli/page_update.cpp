@@ -1,6 +1,7 @@
 #include "cli/page_update.h"
 
 #include "core/tag_composer.h"
+#include "core/text_rules.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -23,11 +24,6 @@ bool namesUtf8(std::string_view label)
                                                   "unicode11utf8", "unicode20utf8", "x-unicode20utf8",
                                                   "utf-16",        "utf-16le",      "utf-16be"};
     return std::find(std::begin(Labels), std::end(Labels), label) != std::end(Labels);
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
 }
 
 bool isLineEnd(char c)
@@ -135,7 +131,7 @@ void refuseUnreadable(std::string_view page)
 bool tagsInUtf8(std::string_view page, const HtmlHead &head, bool numericReferences)
 {
     const std::optional<std::string> &declared = head.declaredEncoding();
-    if (page.starts_with("\xEF\xBB\xBF") || (declared && namesUtf8(*declared)))
+    if (page.starts_with(ByteOrderMark) || (declared && namesUtf8(*declared)))
         return !numericReferences;
     if (declared)
         return false;
