@@ -44,7 +44,8 @@ Fields:
   -c, --copyright TEXT        the copyright notice
       --title-file PATH       read the title from a file; "-" reads standard
                               input
-      --description-file PATH read the description from a file, or "-"
+      --description-file PATH
+                              read the description from a file, or "-"
       --keywords-file PATH    read the keywords from a file, or "-"
       --revisit-after-file PATH
                               read the revisit time from a file, or "-"
