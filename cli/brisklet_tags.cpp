@@ -447,6 +447,8 @@ std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &s
     return texts;
 }
 
+void writeError(std::string_view message);
+
 std::string composeOutput(const Settings &settings)
 {
     std::array<std::string, FieldCount> texts;
@@ -457,10 +459,16 @@ std::string composeOutput(const Settings &settings)
     try {
         const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
         std::string out;
-        for (const std::string &line : brisklet::ComposeTags(fields, {.asciiOnly = settings.ascii})) {
+        brisklet::ComposeReport report;
+        for (const std::string &line :
+             brisklet::ComposeTags(fields, {.asciiOnly = settings.ascii}, &report)) {
             out += line;
             out += settings.crlf ? "\r\n" : "\n";
         }
+        for (const brisklet::Field field : report.firstCharacterTooLong)
+            writeError(std::string("--") + LongOptions[2 * static_cast<std::size_t>(field)].name +
+                       ": warning: its first character, with the marks joined to it, is too long for the "
+                       "element, which is left out");
         return out;
     } catch (const std::bad_alloc &) {
         throw Failure{"not enough memory to compose the elements"};
