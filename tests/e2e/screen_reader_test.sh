@@ -38,9 +38,9 @@ start_program "$brisklet"
 
 walked=0
 timeout 150 /usr/bin/python3 "$here/screen_reader_walk.py" "$log" || walked=$?
-# The accessibility bus and the speech server are children of the launcher and of Orca: ended with
-# the rest rather than left behind.
-for child in $(pgrep -P "$launcher" || true) $(pgrep -x speech-dispatch || true); do e2e_pids+=("$child"); done
+# The accessibility bus is the launcher's child, ended with the rest rather than left behind. A
+# speech server Orca starts ends by itself once no client is left (here none starts: no sound).
+for child in $(pgrep -P "$launcher" || true) $(pgrep -P "$orca" || true); do e2e_pids+=("$child"); done
 # Orca takes its time over a TERM signal, and may not end at all while its speech server is away.
 kill "$orca" 2>/dev/null || true
 wait_for 10 bash -c "! kill -0 $orca" || kill -KILL "$orca" 2>/dev/null || true
