@@ -6,30 +6,35 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <malloc.h>
+#include <string>
 #include <utility>
 
 namespace {
 
 constexpr const char *HelpText =
     "Usage: brisklet [OPTION]...\n"
-    "Turns a page's title, description, keywords, revisit interval and copyright into the\n"
-    "HTML head tags that describe it, in a window of its own.\n"
+    "Turns a page's title, description, keywords, revisit interval and copyright\n"
+    "into the HTML head tags that describe it, in a window of its own.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Qt's own options, such as -platform NAME or -display DISPLAY, are passed on to Qt.\n"
+    "Qt's own options, such as -platform NAME or -display DISPLAY, are passed on\n"
+    "to Qt.\n"
     "\n"
     "Keyboard shortcuts:\n"
     "  Ctrl+Return, Ctrl+Enter  Create Code (in the input window)\n"
     "  F1                       Help (in the input window)\n"
     "  Ctrl+Q                   Quit (in the input window)\n"
-    "  Ctrl+W                   close the output window, the help window or the about box\n"
+    "  Ctrl+W                   close the output window, the help window or the\n"
+    "                           about box\n"
+    "  Space, Return            press the button that has the focus\n"
     "\n"
     "For the tags without a window, see brisklet-tags(1).\n";
 
@@ -46,6 +51,22 @@ const char *informationAsked(int argc, char **argv)
             return VersionText;
     }
     return nullptr;
+}
+
+constexpr int UsageError = 2;
+
+// One line, as brisklet-tags reports its unknown options; a control character typed or pasted
+// into the argument is shown as "?" rather than sent to the terminal.
+void reportUnknownArgument(const char *argument)
+{
+    std::string shown(argument);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    if (argument[0] == '-' && argument[1] != '\0')
+        std::fprintf(stderr, "brisklet: %s: unknown option (see --help)\n", shown.c_str());
+    else
+        std::fprintf(stderr, "brisklet: \"%s\": unexpected argument (see --help)\n", shown.c_str());
 }
 
 void printLines(const QStringList &lines)
@@ -86,8 +107,11 @@ void replayStartupMessages()
 int main(int argc, char **argv)
 {
     if (const char *text = informationAsked(argc, argv)) {
-        std::fputs(text, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? EXIT_SUCCESS : EXIT_FAILURE;
+        errno = 0;
+        if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return EXIT_SUCCESS;
+        std::fprintf(stderr, "brisklet: cannot write the output: %s\n", std::strerror(errno));
+        return EXIT_FAILURE;
     }
     // What the environment already tells needs no platform plugin to find out.
     displaySettings = DisplaySettings::current(argc, argv);
@@ -104,6 +128,11 @@ int main(int argc, char **argv)
     defaultHandler = qInstallMessageHandler(startupMessageHandler);
     TApplication app(argc, argv);
     replayStartupMessages();
+    // Qt has taken its own options out by now; whatever is left is none of the program's.
+    if (argc > 1) {
+        reportUnknownArgument(argv[1]);
+        return UsageError;
+    }
 
     try {
         return runBrisklet(app);

@@ -45,7 +45,8 @@ Fields:
   -c, --copyright TEXT        the copyright notice
       --title-file PATH       read the title from a file; "-" reads standard
                               input
-      --description-file PATH read the description from a file, or "-"
+      --description-file PATH
+                              read the description from a file, or "-"
       --keywords-file PATH    read the keywords from a file, or "-"
       --revisit-after-file PATH
                               read the revisit time from a file, or "-"
@@ -447,6 +448,8 @@ std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &s
     return texts;
 }
 
+void writeError(std::string_view message);
+
 std::string composeOutput(const Settings &settings)
 {
     std::array<std::string, FieldCount> texts;
@@ -457,10 +460,16 @@ std::string composeOutput(const Settings &settings)
     try {
         const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
         std::string out;
-        for (const std::string &line : brisklet::ComposeTags(fields, {.asciiOnly = settings.ascii})) {
+        brisklet::ComposeReport report;
+        for (const std::string &line :
+             brisklet::ComposeTags(fields, {.asciiOnly = settings.ascii}, &report)) {
             out += line;
             out += settings.crlf ? "\r\n" : "\n";
         }
+        for (const brisklet::Field field : report.firstCharacterTooLong)
+            writeError(std::string("--") + LongOptions[2 * static_cast<std::size_t>(field)].name +
+                       ": warning: its first character, with the marks joined to it, is too long for the "
+                       "element, which is left out");
         return out;
     } catch (const std::bad_alloc &) {
         throw std::invalid_argument("not enough memory to compose the elements");

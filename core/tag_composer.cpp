@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace brisklet {
 namespace {
@@ -109,10 +110,19 @@ std::optional<Reference> completeReference(std::u32string_view text)
     return Reference{i + 1, named->first, named->second};
 }
 
-void appendLine(std::vector<std::string> &lines, const Template &tpl, std::string_view field, bool asciiOnly)
+// Whether appendLine wrote the field's element, and if not, why.
+enum class Appended
+{
+    Line,
+    EmptyText,    // nothing of the field stands in a page
+    FirstTooLong, // its first cluster alone is longer than the room
+};
+
+Appended appendLine(std::vector<std::string> &lines, const Template &tpl, std::string_view field,
+                    bool asciiOnly)
 {
     if (field.empty())
-        return;
+        return Appended::EmptyText;
 
     const std::u32string text = pageCharacters(field);
     std::string body;
@@ -178,17 +188,24 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
         i += meant.length;
     }
 
+    // An element with nothing in it says nothing; the window gives none for such a field either.
+    if (body.empty())
+        return Appended::EmptyText;
+    if (kept == 0)
+        return Appended::FirstTooLong;
     std::string line;
     line.reserve(tpl.prefix.size() + std::min(kept, body.size()) + tpl.suffix.size());
     line += tpl.prefix;
     line.append(body, 0, kept);
     line += tpl.suffix;
     lines.push_back(std::move(line));
+    return Appended::Line;
 }
 
 } // namespace
 
-std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options)
+std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options,
+                                     ComposeReport *report)
 {
     static constexpr Template title{"<TITLE>", "</TITLE>", U'<', "&lt;"};
     static constexpr auto meta = [](std::string_view prefix) {
@@ -203,11 +220,18 @@ std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptio
 
     std::vector<std::string> lines;
     lines.reserve(5);
-    appendLine(lines, title, fields.Title, options.asciiOnly);
-    appendLine(lines, metas[0], fields.Description, options.asciiOnly);
-    appendLine(lines, metas[1], fields.Keywords, options.asciiOnly);
-    appendLine(lines, metas[2], fields.RevisitAfter, options.asciiOnly);
-    appendLine(lines, metas[3], fields.CopyrightText, options.asciiOnly);
+    const std::array<std::pair<const Template *, const std::string *>, FieldCount> order{{
+        {&title, &fields.Title},
+        {&metas[0], &fields.Description},
+        {&metas[1], &fields.Keywords},
+        {&metas[2], &fields.RevisitAfter},
+        {&metas[3], &fields.CopyrightText},
+    }};
+    for (std::size_t f = 0; f < FieldCount; ++f)
+        if (appendLine(lines, *order[f].first, *order[f].second, options.asciiOnly) ==
+                Appended::FirstTooLong &&
+            report)
+            report->firstCharacterTooLong.push_back(static_cast<Field>(f));
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input_limits.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -28,8 +30,18 @@ struct ComposeOptions
     bool asciiOnly = false;
 };
 
+/// What ComposeTags noticed beyond the lines it gives.
+struct ComposeReport
+{
+    /// The fields whose element was left out because their first character as a reader sees it (a
+    /// letter with all its combining marks, say) is alone longer than the room the line leaves it.
+    std::vector<Field> firstCharacterTooLong;
+};
+
 /// Turns the fields into tag lines: one TITLE element and up to four META elements, in fixed order,
-/// leaving out each empty field (empty means a length of zero). Each line is valid UTF-8 of at most
+/// leaving out each field whose text comes out empty: an empty field, one made only of characters
+/// the page drops, and one whose first character is too long for the line, which `report` (when
+/// given) names. Each line is valid UTF-8 of at most
 /// MaxTagLineLength characters, with no line terminator, and always ends in its element's complete
 /// closing text: a field too long for the bound has its text cut, never the element.
 ///
@@ -48,6 +60,7 @@ struct ComposeOptions
 ///   The cut falls at the end of an extended grapheme cluster (Unicode's text segmentation, with a
 ///   reference taken as the character it stands for) and leaves a reference that does not fit out
 ///   whole, with everything after it.
-std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options = {});
+std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options = {},
+                                     ComposeReport *report = nullptr);
 
 } // namespace brisklet

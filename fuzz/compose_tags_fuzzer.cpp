@@ -309,6 +309,34 @@ std::vector<bool> clusterStarts(const std::vector<Piece> &pieces)
     return starts;
 }
 
+// The body must be the longest run of whole clusters, from the start, that fits the bound.
+std::string expectedBody(std::size_t field, std::string_view text, bool ascii)
+{
+    const Element &element = Elements[field];
+    const std::vector<Piece> pieces = expectedPieces(text, element, ascii);
+    const std::vector<bool> starts = clusterStarts(pieces);
+    const std::size_t room = MaxTagLineLength - element.prefix.size() - element.suffix.size();
+    std::string expected;
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < pieces.size();) {
+        std::size_t next = k + 1;
+        while (next < pieces.size() && !starts[next])
+            ++next;
+        std::size_t cost = 0;
+        std::string cluster;
+        for (std::size_t j = k; j < next; ++j) {
+            cost += pieces[j].cost;
+            cluster += pieces[j].shown;
+        }
+        if (used + cost > room)
+            break;
+        used += cost;
+        expected += cluster;
+        k = next;
+    }
+    return expected;
+}
+
 void checkLine(std::size_t field, std::string_view text, std::string_view line, bool ascii)
 {
     const Element &element = Elements[field];
@@ -338,28 +366,7 @@ void checkLine(std::size_t field, std::string_view text, std::string_view line, 
     if (body.find(element.escaped) != std::string_view::npos)
         breach("an unescaped character that would end the element early", field, line);
 
-    // The body must be the longest run of whole clusters, from the start, that fits the bound.
-    const std::vector<Piece> pieces = expectedPieces(text, element, ascii);
-    const std::vector<bool> starts = clusterStarts(pieces);
-    const std::size_t room = MaxTagLineLength - element.prefix.size() - element.suffix.size();
-    std::string expected;
-    std::size_t used = 0;
-    for (std::size_t k = 0; k < pieces.size();) {
-        std::size_t next = k + 1;
-        while (next < pieces.size() && !starts[next])
-            ++next;
-        std::size_t cost = 0;
-        std::string cluster;
-        for (std::size_t j = k; j < next; ++j) {
-            cost += pieces[j].cost;
-            cluster += pieces[j].shown;
-        }
-        if (used + cost > room)
-            break;
-        used += cost;
-        expected += cluster;
-        k = next;
-    }
+    const std::string expected = expectedBody(field, text, ascii);
     if (body != expected) {
         if (expected.starts_with(body))
             breach("the text was cut shorter than the bound needs", field, line);
@@ -401,15 +408,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::vector<std::string> lines = brisklet::ComposeTags(fields, {.asciiOnly = ascii});
         std::size_t next = 0;
         for (std::size_t field = 0; field < texts.size(); ++field) {
-            if (texts[field].empty())
+            // A field whose text comes out empty gives no element.
+            if (expectedBody(field, texts[field], ascii).empty())
                 continue;
             if (next == lines.size())
-                breach("a filled field gave no line, or the lines are out of order", field, "");
+                breach("a field with text gave no line, or the lines are out of order", field, "");
             checkLine(field, texts[field], lines[next], ascii);
             ++next;
         }
         if (next != lines.size())
-            breach("more lines than filled fields", lines.size(), lines.back());
+            breach("more lines than fields with text", lines.size(), lines.back());
     }
     return 0;
 }

@@ -13,12 +13,9 @@ TAboutBox::TAboutBox(QWidget *parent) : TForm(parent)
     finishLoading();
     // The window's close from the keyboard, announced with the button that does the same.
     OKButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    // A screen reader reads a dialog's name and description as it opens: the box's four texts.
+    // A screen reader reads a dialog's texts from its labels as it opens; a description would say
+    // them a second time.
     toolkit::setAccessibleDialog(this);
-    QStringList texts;
-    for (const TCustomLabel *label : {ProductName, Version, Copyright, Comments})
-        texts << label->shownCaption();
-    setAccessibleDescription(texts.join(u'\n'));
     // An auto-sized label keeps its left edge as it grows or shrinks; these keep their centre.
     for (TCustomLabel *label : centeredLabels()) {
         centerOnPanel(label);

@@ -46,7 +46,8 @@ TInputFrm::TInputFrm(QWidget *parent) : TForm(parent)
     Label4->setBuddy(Revisit);
     Label5->setBuddy(Copy);
     // Keyboard users reach the three commands from anywhere in the window. Each key belongs to its
-    // button, which shows the press and tells screen readers the key; the buttons take no other key.
+    // button, which shows the press and tells screen readers the key; focused, a button also takes
+    // Space and Return, as on every desktop.
     Create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     auto *keypadCreate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     connect(keypadCreate, &QShortcut::activated, Create, &QAbstractButton::animateClick);

@@ -419,6 +419,25 @@ const std::vector<Case> &cases()
          error("--title-file: cannot read \"a\\nb\\\"\\xff\": No such file or directory"),
          2},
 
+        // A field whose text comes out empty prints nothing; one whose first character is too
+        // long for its element is said on standard error.
+        {"field_of_characters_the_page_drops",
+         {"-t", "\x01", "-d", "x"},
+         {},
+         "",
+         metaLine("DESCRIPTION", "x"),
+         "",
+         0},
+        {"first_character_too_long_for_its_element",
+         {"--ascii", "-t", "Home", "-d", "a" + repeat("\xCC\x81", 60)},
+         {},
+         "",
+         "<TITLE>Home</TITLE>\n",
+         "brisklet-tags: --description: warning: its first character, with the marks joined to it, is too "
+         "long "
+         "for the element, which is left out\n",
+         0},
+
         // Wrong options.
         {"unknown_option",
          {"--title", "ok", "--tilte", "x"},

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+using brisklet::ComposeReport;
 using brisklet::ComposeTags;
+using brisklet::Field;
 using brisklet::TagFields;
 
 namespace {
@@ -205,7 +207,7 @@ const std::vector<Case> &cases()
          title("a\xEF\xB7\x90\xEF\xB7\xAF\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF"
                "b"),
          {"<TITLE>ab</TITLE>"}},
-        {"only_forbidden_still_yields_a_line", description("\x01"), {Desc + End}},
+        {"only_forbidden_gives_no_line", description("\x01"), {}},
         {"forbidden_take_no_room_at_bound",
          title(std::string(239, 'a') + "\x01\x02"
                                        "b"),
@@ -241,6 +243,9 @@ const std::vector<Case> &cases()
          title(std::string(239, 'a') + "\xFF\xFF"),
          {"<TITLE>" + std::string(239, 'a') + Replacement + "</TITLE>"}},
         {"only_invalid_byte_is_filled", description("\x80"), {Desc + Replacement + End}},
+
+        // A field whose text comes out empty gives no element, as the window gives none.
+        {"only_characters_the_page_drops", {"\x01", "\x7f\x02", "K", "\xEF\xB7\x90", ""}, {Keys + "K" + End}},
     };
     return table;
 }
@@ -269,6 +274,25 @@ std::size_t codePoints(const std::string &utf8)
     for (unsigned char byte : utf8)
         count += (byte & 0xC0) != 0x80;
     return count;
+}
+
+// A letter with more combining marks than the line has room for cannot be cut: its element goes,
+// and the report names the field, so that a caller can say why.
+TEST(ComposeTags, FirstCharacterLongerThanTheRoomLeavesTheElementOut)
+{
+    std::string marked = "a";
+    for (int i = 0; i < 60; ++i)
+        marked += "\xCC\x81"; // U+0301, written &#769; with asciiOnly: 6 characters each
+    ComposeReport report;
+    const TagFields fields{"Home", marked, "", "", marked};
+    EXPECT_EQ(ComposeTags(fields, {.asciiOnly = true}, &report),
+              std::vector<std::string>{"<TITLE>Home</TITLE>"});
+    EXPECT_EQ(report.firstCharacterTooLong, (std::vector<Field>{Field::Description, Field::CopyrightText}));
+
+    // In UTF-8 the same cluster is 61 characters and fits.
+    ComposeReport fits;
+    EXPECT_EQ(ComposeTags(fields, {}, &fits).size(), 3u);
+    EXPECT_TRUE(fits.firstCharacterTooLong.empty());
 }
 
 TEST(ComposeTags, BoundaryLinesAreExactly255Characters)

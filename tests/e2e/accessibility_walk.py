@@ -125,6 +125,43 @@ def labels_of(accessible):
     return names
 
 
+def said_texts(accessible):
+    """What a screen reader says of a dialog as it opens: its name and description, then each
+    descendant's, the description's lines each a text."""
+    said = [text for text in [accessible.name] + accessible.description.split("\n") if text]
+    for child in children(accessible):
+        said += said_texts(child)
+    return said
+
+
+def said_once(dialog):
+    said = said_texts(dialog)
+    twice = sorted({text for text in said if said.count(text) > 1})
+    if twice:
+        fail('the %s "%s" says %s more than once (all it says: %s)' % (dialog.getRoleName(), dialog.name, twice,
+                                                                     said))
+
+
+def check_rows(area, line, line_start):
+    """The text area's lines, as a screen reader asks for them, are the rows it shows: a wrapped
+    line is read row by row, never whole."""
+    text = area.queryText()
+    rows, offset, line_end = [], line_start, line_start + len(line)
+    while offset < line_end:
+        row, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if not start <= offset <= end or (rows and start != rows[-1][2] + 1 and start != rows[-1][2]):
+            fail("offset %d of the output area reads the row %r from %d to %d" % (offset, row, start, end))
+        middle, middle_start, middle_end = text.getTextAtOffset((start + end) // 2, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if (middle, middle_start, middle_end) != (row, start, end):
+            fail("the middle of the row %r reads %r" % (row, middle))
+        rows.append((row, start, end))
+        offset = end + 1
+    if len(rows) < 2 or rows[0][1] != line_start or rows[-1][2] != line_end:
+        fail("the output area reads the line %r as the rows %s" % (line, rows))
+    if " ".join(row for row, _, _ in rows) != line:
+        fail("the rows %s do not make up the line %r" % ([row for row, _, _ in rows], line))
+
+
 def main():
     app = the_application()
 
@@ -178,6 +215,15 @@ def main():
     ])
     wait_for("the tag lines in the output area", lambda: whole_text(area) == expected)
     check_buttons(output_window, [("Close", "Ctrl+W"), ("Clear", ""), ("Copy To Clipboard", "")])
+    check_rows(area, expected.split("\n")[1], expected.index("<META"))
+
+    # The information message: an alert that says its message once, from its label.
+    press(control(output_window, "push button", "Copy To Clipboard"))
+    message = window(app, "Information", "alert")
+    control(message, "label", "Paste the code into your HTML document.")
+    said_once(message)
+    press(control(message, "push button", "OK"))
+    window_gone(app, "Information")
 
     # The help window: a dialog whose text a client can read but not change.
     press(control(input_window, "push button", "Help"))
@@ -198,16 +244,12 @@ def main():
     press(control(help_window, "push button", "Close"))
     window_gone(app, "Help")
 
-    # The about box: a dialog described by its four texts, which are also its labels.
+    # The about box: a dialog whose four texts are its labels, each said once.
     press(control(input_window, "push button", "About"))
     about = window(app, "About", "dialog")
-    texts = ["Brisklet", "Version 1.4 - May 1998"]
-    for text in texts:
+    for text in ["Brisklet", "Version 1.4 - May 1998", "Copyright © 1998 Orvanta"]:
         control(about, "label", text)
-        if text not in about.description.split("\n"):
-            fail("the about box's description %r lacks %r" % (about.description, text))
-    if len(about.description.split("\n")) != 4:
-        fail("the about box's description %r is not its four texts" % about.description)
+    said_once(about)
     check_buttons(about, [("OK", "Ctrl+W")])
     press(control(about, "push button", "OK"))
     window_gone(app, "About")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window keys on a real X server, typed as a keyboard user types them: Ctrl+Return and the
-# keypad's Ctrl+Enter make the code, F1 opens the help, Ctrl+W closes a side window, Ctrl+Q quits.
+# keypad's Ctrl+Enter make the code, F1 opens the help, Ctrl+W closes a side window, Space and Return
+# press the focused button, Ctrl+Q quits.
 # Usage: keyboard_test.sh path/to/brisklet
 set -euo pipefail
 brisklet=${1:?usage: $0 path/to/brisklet}
@@ -36,6 +37,17 @@ keys_in "$input" F1
 help=$(window_named "Help") || fail "F1 did not open the help window"
 keys_in "$help" ctrl+w
 window_gone "Help" || fail "Ctrl+W did not close the help window"
+
+# A focused button is pressed by Space and by Return: About, one Shift+Tab back from the title.
+keys_in "$input" shift+Tab space
+about=$(window_named "About") || fail "Space on the focused About did not open the about box"
+keys_in "$about" ctrl+w
+window_gone "About" || fail "Ctrl+W did not close the about box"
+# Back in the input window the focus is on About again.
+keys_in "$input" Return
+about=$(window_named "About") || fail "Return on the focused About did not open the about box"
+keys_in "$about" ctrl+w
+window_gone "About" || fail "Ctrl+W did not close the about box again"
 
 # Ctrl+Q ends the program as "Quit" does, with the output window still open.
 keys_in "$input" ctrl+Return

@@ -23,6 +23,7 @@ expected_files() {
         if [[ $1 == 1 ]]; then
             echo bin/brisklet-tags
             echo share/man/man1/brisklet-tags.1
+            echo share/bash-completion/completions/brisklet-tags
         fi
         [[ -z ${2:-} ]] || echo "$2"
     } | LC_ALL=C sort
@@ -84,7 +85,41 @@ check_installed_tree() {
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch the installed desktop entry"
     grep -qF "<release version=\"$version\" date=\"1998-05-14\"" "$metainfo" || fail "the metainfo lacks the release $version"
+    grep -q '<url type="homepage">https://' "$metainfo" || fail "the metainfo's homepage is not https"
     if [[ $has_tags == 1 ]]; then
         grep -q '<binary>brisklet-tags</binary>' "$metainfo" || fail "the metainfo does not name brisklet-tags"
+        check_completion "$root"
     fi
+}
+
+# What bash-completion offers for the words $2... typed after brisklet-tags in folder $3, with the
+# completion loaded from the tree at $1 as bash-completion finds it there; one offer a line.
+completions() { # root folder words...
+    local root=$1 folder=$2
+    shift 2
+    (cd "$folder" && XDG_DATA_DIRS="$root/share" PATH="$root/bin:$PATH" bash --norc --noprofile -c '
+        source /usr/share/bash-completion/bash_completion
+        __load_completion brisklet-tags || exit 1
+        COMP_WORDS=(brisklet-tags "$@")
+        COMP_CWORD=$#
+        COMP_LINE="${COMP_WORDS[*]}"
+        COMP_POINT=${#COMP_LINE}
+        _brisklet_tags brisklet-tags "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+        printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort' completions "$@")
+}
+
+# The shell completes brisklet-tags' options, and file names where the program takes files.
+check_completion() { # root
+    local root=$1 folder offers
+    folder=$(mktemp -d)
+    touch "$folder/title.txt" "$folder/index.html"
+    offers=$(completions "$root" "$folder" --desc) || fail "bash-completion does not find brisklet-tags' completion"
+    [[ $offers == $'--description\n--description-file' ]] || fail "--desc completes to: $offers"
+    offers=$(completions "$root" "$folder" --title-file ti)
+    [[ $offers == title.txt ]] || fail "--title-file ti completes to: $offers"
+    offers=$(completions "$root" "$folder" -t Home --update in)
+    [[ $offers == index.html ]] || fail "a page after --update completes to: $offers"
+    offers=$(completions "$root" "$folder" --title "")
+    [[ -z $offers ]] || fail "the title's text completes to: $offers"
+    rm -rf "$folder"
 }

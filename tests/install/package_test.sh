@@ -60,9 +60,26 @@ copyright=$doc/copyright
     fail "the copyright file is not in the machine-readable format"
 holders=$(sed -n 's/^Copyright (c) //p' "$license")
 grep -qxF "Copyright: $holders" "$copyright" || fail "the copyright file does not name $holders"
-terms=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+terms=$(awk '/^License: Expat$/ { on = 1; next } on && /^$/ { exit } on' "$copyright" | sed 's/^ //; s/^\.$//')
 [[ $terms == "$(sed -n '/^Permission/,$p' "$license")" ]] ||
     { diff <(sed -n '/^Permission/,$p' "$license") <(echo "$terms") >&2 || true; fail "the copyright file's terms differ from LICENSE"; }
+# brisklet-tags carries gumbo and utf8proc, linked in: their licences are listed, each with its
+# text, and Built-Using names the source packages they came from.
+if [[ $has_tags == 1 ]]; then
+    for library in gumbo-parser utf8proc; do
+        grep -qx "Files: $library/\*" "$copyright" || fail "the copyright file does not list $library"
+    done
+    for licence in Apache-2.0 Expat Unicode; do
+        grep -qx "License: $licence" "$copyright" || fail "the copyright file lacks the licence $licence"
+    done
+    grep -qF '"/usr/share/common-licenses/Apache-2.0"' "$copyright" || fail "the copyright file's Apache-2.0 has no text"
+    built_using=$(field Built-Using)
+    for source in gumbo-parser utf8proc; do
+        version_of=$(dpkg-query -W -f='${source:Version}' "$(dpkg-query -S "*/lib$([[ $source == gumbo-parser ]] && echo gumbo || echo utf8proc).a" |
+            head -n 1 | cut -d: -f1)")
+        grep -qF "$source (= $version_of)" <<<"$built_using" || fail "Built-Using lacks $source (= $version_of): $built_using"
+    done
+fi
 gunzip -c "$doc/changelog.gz" >"$scratch/changelog"
 [[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
     fail "the changelog's latest entry is not $version"

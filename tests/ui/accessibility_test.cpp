@@ -38,6 +38,23 @@ QList<QAccessibleInterface *> related(QAccessibleInterface *described, QAccessib
     return found;
 }
 
+// What a screen reader says of `dialog` as it opens: its name and description, then each
+// descendant's, the description's lines each a text.
+QStringList saidTexts(QAccessibleInterface *dialog)
+{
+    QStringList said;
+    auto add = [&said](QAccessibleInterface *described) {
+        for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
+            for (const QString &line : described->text(kind).split(u'\n', Qt::SkipEmptyParts))
+                said << line;
+        for (int i = 0; i < described->childCount(); ++i)
+            if (QAccessibleInterface *child = described->child(i))
+                said << saidTexts(child);
+    };
+    add(dialog);
+    return said;
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject
@@ -175,14 +192,33 @@ private Q_SLOTS:
     }
     void editsReportThePromptThatLabelsThem_data() { editsAreLabelledByTheirPrompts_data(); }
 
-    void aboutBoxDescribesItselfWithItsFourTexts()
+    // A screen reader says a dialog's name and description and then its children's names and
+    // descriptions: each text once.
+    void dialogsSayEachTextOnce_data()
     {
-        const QString expected =
-            QStringList{AboutBox->ProductName->shownCaption(), AboutBox->Version->shownCaption(),
-                        AboutBox->Copyright->shownCaption(), AboutBox->Comments->shownCaption()}
-                .join(u'\n');
-        QVERIFY(expected.contains(u"Version 1.4 - May 1998"_s));
-        QCOMPARE(accessible(AboutBox)->text(QAccessible::Description), expected);
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("about box") << u"about"_s
+                                   << QStringList{u"Brisklet"_s, u"Version 1.4 - May 1998"_s,
+                                                  u"Copyright © 1998 Orvanta"_s, u"OK"_s};
+        QTest::newRow("information message")
+            << u"information"_s << QStringList{u"Paste the code into your HTML document."_s, u"OK"_s};
+    }
+    void dialogsSayEachTextOnce()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, texts);
+        TInformationBox information(u"Paste the code into your HTML document."_s);
+        QWidget *shown = dialog == u"about" ? static_cast<QWidget *>(AboutBox) : &information;
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        const QStringList said = saidTexts(accessible(shown));
+        for (const QString &text : texts)
+            QVERIFY2(said.count(text) == 1,
+                     qPrintable(text + u" is said "_s + QString::number(said.count(text)) + u" times: "_s +
+                                said.join(u" | "_s)));
+        for (const QString &text : said)
+            QVERIFY2(said.count(text) == 1, qPrintable(text + u" is said more than once"_s));
     }
 
     void textAreasTakeTextFromAScreenReaderOnlyWhenEditable_data()
@@ -388,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(opened);
         QCOMPARE(box.role, int(QAccessible::AlertMessage));
         QCOMPARE(box.name, u"Information"_s);
-        QCOMPARE(box.description, message);
+        QCOMPARE(box.description, QString()); // the label says it
         QCOMPARE(text.role, int(QAccessible::StaticText));
         QCOMPARE(text.name, message);
         QCOMPARE(ok.role, int(QAccessible::Button));

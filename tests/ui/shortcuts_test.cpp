@@ -6,6 +6,7 @@
 #include "ui/output_frm.h"
 #include "ui/startup.h"
 
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,65 @@ private Q_SLOTS:
         QTRY_VERIFY(OutputFrm->isVisible());
         QVERIFY(OutputFrm->OutMemo->text().startsWith(u"<TITLE>Home</TITLE>\r\n"_s));
         QCOMPARE(InputFrm->Create->dogEarColor(), dogEar); // no mouse, so no dog-ear feedback
+    }
+
+    // A keyboard user tabs onto a dog-ear button and presses it with the keys every desktop uses.
+    void focusedDogEarButtonIsPressedByKey_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        const struct
+        {
+            const char *window;
+            const char *button;
+            const char *caption;
+        } buttons[] = {{"input", "Create", "Create Code"}, {"input", "AboutBtn", "About"},
+                       {"input", "HelpBtn", "Help"},       {"input", "QuitBtn", "Quit"},
+                       {"output", "Clear", "Clear"},       {"output", "Quit", "output's Quit"}};
+        for (const auto &each : buttons)
+            for (const auto &[keyName, key] : {std::pair{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}})
+                QTest::addRow("%s on %s", keyName, each.caption)
+                    << QString::fromLatin1(each.window) << QString::fromLatin1(each.button) << int(key);
+    }
+    void focusedDogEarButtonIsPressedByKey()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        InputFrm->TitleEdit->setText(u"Home"_s);
+        QVERIFY(showActive(InputFrm));
+        if (window == u"output") {
+            InputFrm->CreateClick();
+            QVERIFY(showActive(OutputFrm));
+        }
+        auto *pressed = formNamed(window)->findChild<TWin95Button *>(button);
+        QVERIFY(pressed);
+        pressed->setFocus(Qt::TabFocusReason);
+        QVERIFY(pressed->hasFocus());
+        const TColor dogEar = pressed->dogEarColor();
+        QSignalSpy clicks(pressed, &TGlyphButton::OnClick);
+
+        if (window == u"input" && button == u"QuitBtn") {
+            // The input window's Quit ends the program.
+            QTimer::singleShot(0, pressed, [pressed, key] { QTest::keyClick(pressed, Qt::Key(key)); });
+            QTimer::singleShot(5000, [] { QApplication::exit(1); });
+            QCOMPARE(QApplication::exec(), 0);
+        } else {
+            QTest::keyClick(pressed, Qt::Key(key));
+        }
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(pressed->dogEarColor(), dogEar); // the dog-ear's colour answers the mouse alone
+        if (button == u"Create")
+            QTRY_VERIFY(OutputFrm->isVisible());
+        else if (button == u"AboutBtn")
+            QTRY_VERIFY(AboutBox->isVisible());
+        else if (button == u"HelpBtn")
+            QTRY_VERIFY(HelpFrm->isVisible());
+        else if (button == u"Clear")
+            QCOMPARE(OutputFrm->OutMemo->text(), QString());
+        else
+            QVERIFY(!formNamed(window)->isVisible());
     }
 
     void f1ShowsTheHelpWindow()

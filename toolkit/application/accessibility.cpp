@@ -7,6 +7,7 @@
 #include "toolkit/widgets/information_box.h"
 #include "toolkit/widgets/memo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -269,6 +270,31 @@ public:
         setSelection(0, endIndex, startIndex);
         control()->ensureCursorVisible();
     }
+    // Lines are the rows the area shows, as a screen reader reads them line by line.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                         int *endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+        return rowText(rowAt(offset), startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                             int *endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+        const Row row = rowAt(offset);
+        return rowText(row.start > 0 ? rowAt(row.start - 1) : Row{0, 0, 0}, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                            int *endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+        const int next = rowAt(offset).next;
+        const int count = characterCount();
+        return rowText(next <= count ? rowAt(next) : Row{count, count, count}, startOffset, endOffset);
+    }
 
 protected:
     QString wholeText() const override { return control()->toPlainText(); }
@@ -283,6 +309,48 @@ protected:
 
 private:
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+    // A laid-out row: its text from `start` to `end`, and where the row after it starts.
+    struct Row
+    {
+        int start;
+        int end;
+        int next;
+    };
+    // The row that holds `offset`, as a stock QPlainTextEdit reports it (QTextCursor's StartOfLine and
+    // EndOfLine): without the line break, and without the blank a wrapped row ends in. The blank and
+    // the line break belong to the row they end.
+    Row rowAt(int offset) const
+    {
+        const QTextDocument *document = control()->document();
+        const QTextBlock block = document->findBlock(clamped(offset));
+        const int blockStart = block.position();
+        const int blockEnd = blockStart + block.length() - 1;
+        const QTextLayout *layout = block.layout();
+        // A row out of view may not be laid out yet; the document's layout, the long-block one
+        // included, lays it out on this question.
+        if (layout->lineCount() == 0)
+            document->documentLayout()->blockBoundingRect(block);
+        if (layout->lineCount() == 0)
+            return {blockStart, blockEnd, blockEnd + 1};
+        QTextLine line = layout->lineForTextPosition(clamped(offset) - blockStart);
+        if (!line.isValid())
+            line = layout->lineAt(layout->lineCount() - 1);
+        const int start = blockStart + line.textStart();
+        int end = start + line.textLength();
+        if (line.lineNumber() == layout->lineCount() - 1)
+            return {start, blockEnd, blockEnd + 1};
+        const int next = end;
+        if (end > start && block.text().at(end - 1 - blockStart).isSpace())
+            --end;
+        return {start, end, next};
+    }
+    QString rowText(const Row &row, int *startOffset, int *endOffset) const
+    {
+        *startOffset = row.start;
+        *endOffset = row.end;
+        return text(row.start, row.end);
+    }
 };
 
 class AccessibleLabel : public QAccessibleWidget

@@ -10,12 +10,12 @@
 #include <QStyleFactory>
 
 // The fixed colours of the windows' texts were chosen for a light face: the look's own light palette
-// is set in full, every role of every group, so a dark desktop theme has no role left to fill in, and
-// set again whenever another application palette replaces it later (TApplication::event).
+// is set in full, every role of every group, from fixed values, so a dark desktop theme has no role left to
+// fill in, and set again whenever another application palette replaces it later (TApplication::event).
 class LightPalette : public QObject
 {
 public:
-    explicit LightPalette(QApplication *app) : QObject(app), m_palette(fullPalette(app->style())) { apply(); }
+    explicit LightPalette(QApplication *app) : QObject(app), m_palette(fullPalette()) { apply(); }
 
     void apply()
     {
@@ -33,17 +33,45 @@ public:
     }
 
 private:
-    static QPalette fullPalette(const QStyle *style)
+    // Fusion's light set, as a plain desktop shows it. Taken from the style it would follow the
+    // platform theme: Qt's GTK theme under a dark GTK theme makes Fusion's standard palette dark.
+    static QPalette fullPalette()
     {
-        const QPalette standard = style->standardPalette();
+        struct RoleColor
+        {
+            QPalette::ColorRole role;
+            QRgb normal;
+            QRgb disabled;
+        };
+        static constexpr RoleColor lightSet[] = {
+            {QPalette::WindowText, 0xff000000, 0xffbebebe},
+            {QPalette::Button, 0xffefefef, 0xffefefef},
+            {QPalette::Light, 0xffffffff, 0xffffffff},
+            {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+            {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+            {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+            {QPalette::Text, 0xff000000, 0xffbebebe},
+            {QPalette::BrightText, 0xffffffff, 0xffffffff},
+            {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+            {QPalette::Base, 0xffffffff, 0xffefefef},
+            {QPalette::Window, 0xffefefef, 0xffefefef},
+            {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+            {QPalette::Highlight, 0xff308cc6, 0xff919191},
+            {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+            {QPalette::Link, 0xff0000ff, 0xff0000ff},
+            {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+            {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+            {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+            {QPalette::ToolTipText, 0xff000000, 0xff000000},
+            {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+        };
         QPalette full;
-        for (int group = 0; group < QPalette::NColorGroups; ++group)
-            for (int role = 0; role < QPalette::NColorRoles; ++role) {
-                const auto g = QPalette::ColorGroup(group);
-                const auto r = QPalette::ColorRole(role);
-                if (r != QPalette::NoRole)
-                    full.setBrush(g, r, standard.brush(g, r));
-            }
+        for (const RoleColor &entry : lightSet) {
+            const QColor normal = QColor::fromRgba(entry.normal);
+            full.setColor(QPalette::Active, entry.role, normal);
+            full.setColor(QPalette::Inactive, entry.role, normal);
+            full.setColor(QPalette::Disabled, entry.role, QColor::fromRgba(entry.disabled));
+        }
         return full;
     }
 

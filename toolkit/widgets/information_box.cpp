@@ -53,8 +53,8 @@ TInformationBox::TInformationBox(const QString &text, QWidget *parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setText(text);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // What a screen reader reads out with the caption when the alert appears.
-    setAccessibleDescription(text);
+    // A screen reader reads an alert by its caption and its label, as a plain QMessageBox: no
+    // description, which would say the message a second time.
 
     m_okButton = new TBitBtn(this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));

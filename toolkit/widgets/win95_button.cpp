@@ -197,15 +197,49 @@ void TWin95Button::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked(isChecked());
 }
 
-// Qt's button presses itself with Space and Select; this one leaves every key to its window.
+namespace {
+// Space, Return and the keypad's Enter press a focused button on every desktop; with Ctrl, Alt or
+// Shift they are the window's keys (Ctrl+Return makes the code).
+bool pressKey(const QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return false;
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+} // namespace
+
+// The keys give the mouse's click without its OnMouseDown and OnMouseUp, whose dog-ear colours are
+// the mouse's own feedback. Space looks pressed while held and clicks on its release, as Qt's
+// buttons do; Return and Enter click at once.
 void TWin95Button::keyPressEvent(QKeyEvent *event)
 {
-    QWidget::keyPressEvent(event);
+    if (!pressKey(event) || !isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || m_leftHeld)
+        return;
+    if (event->key() == Qt::Key_Space) {
+        m_spaceHeld = true;
+        setDown(true);
+        return;
+    }
+    Q_EMIT clicked(isChecked());
 }
 
 void TWin95Button::keyReleaseEvent(QKeyEvent *event)
 {
-    QWidget::keyReleaseEvent(event);
+    if (event->key() != Qt::Key_Space || !m_spaceHeld) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    m_spaceHeld = false;
+    setDown(false);
+    Q_EMIT clicked(isChecked());
 }
 
 // Past Qt's button, which lets go of a press when the focus leaves: a held press stays until its
@@ -218,6 +252,11 @@ void TWin95Button::focusInEvent(QFocusEvent *event)
 
 void TWin95Button::focusOutEvent(QFocusEvent *event)
 {
+    // A Space held while the focus leaves lets go without a click, as on Qt's buttons.
+    if (m_spaceHeld) {
+        m_spaceHeld = false;
+        setDown(false);
+    }
     QWidget::focusOutEvent(event);
     update();
 }
@@ -239,5 +278,6 @@ void TWin95Button::changeEvent(QEvent *event)
 void TWin95Button::release()
 {
     m_leftHeld = false;
+    m_spaceHeld = false;
     setDown(false);
 }

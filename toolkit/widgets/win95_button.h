@@ -7,9 +7,11 @@
 /// while pressed), an optional glyph left of a one-line caption, centered together 4 pixels apart, and
 /// an optional dog-ear, a small right triangle in the bottom-right corner.
 ///
-/// It takes the focus on a left press or by Tab and then shows a dotted focus rectangle; no key
-/// presses it, and an `&` in the caption is drawn as typed. It looks pressed (`isDown()`) while the
-/// left button is held and the pointer is over it.
+/// It takes the focus on a left press or by Tab and then shows a dotted focus rectangle. Focused, it
+/// is pressed by Space (looking pressed while the key is held, clicked on its release), Return or
+/// the keypad's Enter: `OnClick` alone, without `OnMouseDown` and `OnMouseUp`. An `&` in the caption
+/// is drawn as typed. It looks pressed (`isDown()`) while the left button is held and the pointer is
+/// over it.
 ///
 /// Events come in a fixed order: a press of any mouse button fires `OnMouseDown` (for the left
 /// button after the focus has moved here and before the pressed look is drawn). Releasing the left
@@ -69,4 +71,5 @@ private:
     TColor m_dogEarColor = clWhite;
     int m_dogEarSize = 1;
     bool m_leftHeld = false;
+    bool m_spaceHeld = false;
 };

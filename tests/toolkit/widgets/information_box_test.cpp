@@ -245,8 +245,8 @@ private Q_SLOTS:
         QVERIFY(accessible);
         QCOMPARE(accessible->role(), QAccessible::Role(role));
         QCOMPARE(accessible->text(QAccessible::Name), name);
-        if (part.isEmpty())
-            QCOMPARE(accessible->text(QAccessible::Description), Message);
+        // The label says the message; a description would have it said twice.
+        QCOMPARE(accessible->text(QAccessible::Description), QString());
     }
 };
 

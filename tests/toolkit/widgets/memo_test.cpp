@@ -1,6 +1,8 @@
 #include "tests/support/test_main.h"
 #include "toolkit/widgets/memo.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -33,6 +35,31 @@ struct Window
         return QTest::qWaitForWindowActive(&window);
     }
 };
+// A row as the area shows it: the characters of one laid-out line, without the line break and
+// without the blank a wrapped line ends in.
+struct ShownRow
+{
+    int start;
+    int end;
+};
+QList<ShownRow> shownRows(const TMemo &memo)
+{
+    QList<ShownRow> rows;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        memo.document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int start = block.position() + line.textStart();
+            int end = start + line.textLength();
+            if (i < layout->lineCount() - 1 && block.text().at(end - 1 - block.position()).isSpace())
+                --end;
+            rows << ShownRow{start, end};
+        }
+    }
+    return rows;
+}
+
 QString repeated(const QString &piece, int times)
 {
     QString text;
@@ -355,6 +382,53 @@ private Q_SLOTS:
         QCOMPARE(w.memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(w.memo.document()->firstBlock().layout()->lineCount() > 1);
         QCOMPARE(w.memo.text(), line + CrLf);
+    }
+    // A screen reader reads the area line by line, as it shows: row by row, in the long-block
+    // layout as in Qt's.
+    void screenReaderLinesAreTheShownRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wrapped tag line")
+            << u"<TITLE>Home</TITLE>\n<META NAME=\"DESCRIPTION\" CONTENT=\"Bread & more, baked slowly for "
+               u"the neighbourhood every morning\">\n"_s;
+        QTest::newRow("long block of words") << repeated(u"bread and butter "_s, 300);
+        QTest::newRow("long block without a blank") << u"<TITLE>Home</TITLE>\n"_s + repeated(u"x"_s, 5000);
+    }
+    void screenReaderLinesAreTheShownRows()
+    {
+        QFETCH(QString, text);
+        Window window;
+        window.memo.setText(text);
+        QVERIFY(window.show());
+        QAccessibleTextInterface *reader =
+            QAccessible::queryAccessibleInterface(&window.memo)->textInterface();
+        QVERIFY(reader);
+        const QList<ShownRow> rows = shownRows(window.memo);
+        QVERIFY(rows.size() > window.memo.document()->blockCount()); // a line is wrapped
+        const QString plain = window.memo.toPlainText();
+        auto expect = [&](const QString &read, int start, int end, const ShownRow &row) {
+            return read == plain.mid(row.start, row.end - row.start) && start == row.start && end == row.end;
+        };
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const ShownRow row = rows.at(i);
+            for (int offset : {row.start, (row.start + row.end) / 2, qMax(row.start, row.end - 1)}) {
+                const QString where = u"row %1 offset %2"_s.arg(i).arg(offset);
+                int start = -1;
+                int end = -1;
+                QString read = reader->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                QVERIFY2(expect(read, start, end, row), qPrintable(where + u" reads "_s + read.left(80)));
+                if (i > 0) {
+                    read = reader->textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end);
+                    QVERIFY2(expect(read, start, end, rows.at(i - 1)),
+                             qPrintable(where + u" before: "_s + read.left(80)));
+                }
+                if (i + 1 < rows.size()) {
+                    read = reader->textAfterOffset(offset, QAccessible::LineBoundary, &start, &end);
+                    QVERIFY2(expect(read, start, end, rows.at(i + 1)),
+                             qPrintable(where + u" after: "_s + read.left(80)));
+                }
+            }
+        }
     }
 };
 

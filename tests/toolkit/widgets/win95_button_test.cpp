@@ -643,24 +643,98 @@ private Q_SLOTS:
         QVERIFY(host.log.isEmpty());
     }
 
-    void noKeyPressesTheButton_data()
+    // The mouse's click, without the mouse's own events: their handlers colour the dog-ear.
+    void keysPressTheFocusedButton_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Space") << int(Qt::Key_Space);
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Select") << int(Qt::Key_Select);
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("pressedWhileHeld");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
     }
-    void noKeyPressesTheButton()
+    void keysPressTheFocusedButton()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, pressedWhileHeld);
         Host host;
         QVERIFY(host.show());
         host.button.setFocus(Qt::TabFocusReason);
         QVERIFY(host.button.hasFocus());
-        QTest::keyPress(&host.button, Qt::Key(key));
+        QTest::keyPress(&host.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(host.button.isDown(), pressedWhileHeld);
+        QTest::keyRelease(&host.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!host.button.isDown());
-        QTest::keyRelease(&host.button, Qt::Key(key));
+        QCOMPARE(host.log, events({"click"}));
+    }
+
+    // Select is no key of a desktop's; with Ctrl, Alt or Shift the keys are the window's.
+    void otherKeysLeaveTheButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Select") << int(Qt::Key_Select) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
+        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier);
+        QTest::newRow("keypad Ctrl+Enter")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+    void otherKeysLeaveTheButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Host host;
+        QVERIFY(host.show());
+        host.button.setFocus(Qt::TabFocusReason);
+        QTest::keyPress(&host.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!host.button.isDown());
+        QTest::keyRelease(&host.button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(host.log.isEmpty());
+    }
+
+    void heldSpaceIsLetGoWithoutAClickWhenTheFocusLeaves()
+    {
+        Host host;
+        auto *other = new QLineEdit(&host.window);
+        other->setGeometry(10, 50, 100, 24);
+        QVERIFY(host.show());
+        host.button.setFocus(Qt::TabFocusReason);
+        QTest::keyPress(&host.button, Qt::Key_Space);
+        QVERIFY(host.button.isDown());
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!host.button.isDown());
+        QTest::keyRelease(other, Qt::Key_Space);
+        QVERIFY(host.log.isEmpty());
+    }
+
+    void heldSpaceRepeatsNoClick()
+    {
+        Host host;
+        QVERIFY(host.show());
+        host.button.setFocus(Qt::TabFocusReason);
+        QTest::keyPress(&host.button, Qt::Key_Space);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(&host.button, &release);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(&host.button, &press);
+        }
+        QVERIFY(host.button.isDown());
+        QVERIFY(host.log.isEmpty());
+        QTest::keyRelease(&host.button, Qt::Key_Space);
+        QCOMPARE(host.log, events({"click"}));
+    }
+
+    void disabledButtonTakesNoKey()
+    {
+        Host host;
+        QVERIFY(host.show());
+        host.button.setFocus(Qt::TabFocusReason);
+        host.button.setEnabled(false);
+        QTest::keyClick(&host.button, Qt::Key_Return);
+        QTest::keyClick(&host.button, Qt::Key_Space);
         QVERIFY(host.log.isEmpty());
     }
 
