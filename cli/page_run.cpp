@@ -259,11 +259,13 @@ public:
     void progress(std::size_t done, std::size_t total)
     {
         const Clock::time_point now = Clock::now();
-        if (!progress_ || now - start_ < std::chrono::seconds(1) || now - shownAt_ < std::chrono::milliseconds(200))
+        if (!progress_ || now - start_ < std::chrono::seconds(1) ||
+            now - shownAt_ < std::chrono::milliseconds(200))
             return;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        std::fprintf(stderr, "\r\033[K%.*s: %zu of %zu pages, %.0f per second", static_cast<int>(ProgramName.size()),
-                     ProgramName.data(), done, total, static_cast<double>(done) / seconds);
+        std::fprintf(stderr, "\r\033[K%.*s: %zu of %zu pages, %.0f per second",
+                     static_cast<int>(ProgramName.size()), ProgramName.data(), done, total,
+                     static_cast<double>(done) / seconds);
         std::fflush(stderr);
         shownAt_ = now;
         shown_ = true;

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ProgramResult run(const fs::path &dir, const std::vector<std::string> &args, const ProgramStreams &streams = {})
+ProgramResult run(const fs::path &dir, const std::vector<std::string> &args,
+                  const ProgramStreams &streams = {})
 {
     return runProgram(dir, BRISKLET_TAGS_PATH, args, streams);
 }
@@ -46,14 +47,15 @@ TEST(PageRun, AlikeElementsGiveOneWarningPerPageAndKindAndTheRunEndsWithItsCount
     writeFile(scratch.path() / "b.html", "<head><title>B</title></head>\n");
     writeFile(scratch.path() / "c.html", "<head><title>C</title></head>\n");
     writeFile(scratch.path() / "bad.html", "<html><head><title>T</title><style>");
-    const ProgramResult first =
-        run(scratch.path(), {"--keywords", "k", "--title", "C", "--update", "a.html", "b.html", "c.html", "bad.html"});
+    const ProgramResult first = run(scratch.path(), {"--keywords", "k", "--title", "C", "--update", "a.html",
+                                                     "b.html", "c.html", "bad.html"});
     EXPECT_EQ(first.code, 2);
-    EXPECT_EQ(first.err, "brisklet-tags: \"a.html\": warning: 8 other KEYWORDS META elements, lines 4-11, left "
-                         "as they are; the one on line 3 is the one updated\n"
-                         "brisklet-tags: \"bad.html\": not updated: its head has a STYLE element with no end "
-                         "tag, and new elements there would be unsafe\n"
-                         "brisklet-tags: 4 pages: 3 updated, 0 unchanged, 1 refused, 1 warning\n");
+    EXPECT_EQ(first.err,
+              "brisklet-tags: \"a.html\": warning: 8 other KEYWORDS META elements, lines 4-11, left "
+              "as they are; the one on line 3 is the one updated\n"
+              "brisklet-tags: \"bad.html\": not updated: its head has a STYLE element with no end "
+              "tag, and new elements there would be unsafe\n"
+              "brisklet-tags: 4 pages: 3 updated, 0 unchanged, 1 refused, 1 warning\n");
     writeFile(scratch.path() / "d.html", "<head><title>D</title></head>\n");
     const ProgramResult second = run(scratch.path(), {"--title", "C", "--update", "b.html", "d.html"});
     EXPECT_EQ(second.code, 0);
@@ -68,7 +70,8 @@ TEST(PageRun, QuietKeepsTheErrorsAlone)
         run(scratch.path(), {"--quiet", "--keywords", "k", "--update", "a.html", "a.html", "missing.html"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n");
-    EXPECT_NE(readFile(scratch.path() / "a.html").find("<META NAME=\"KEYWORDS\" CONTENT=\"k\">"), std::string::npos);
+    EXPECT_NE(readFile(scratch.path() / "a.html").find("<META NAME=\"KEYWORDS\" CONTENT=\"k\">"),
+              std::string::npos);
     EXPECT_EQ(run(scratch.path(), {"--quiet", "--title", "x"}).err,
               "brisklet-tags: --quiet: goes with --update (see --help)\n");
 }
@@ -88,11 +91,13 @@ TEST(PageRun, APageGivenTwiceIsTakenOnceAndItsDiffNamesTheTarget)
     EXPECT_EQ(dry.code, 0) << dry.err;
     EXPECT_EQ(dry.out, "--- sub/page.html\n+++ sub/page.html\n@@ -1,3 +1,3 @@\n <head>\n-<title>Old</title>\n"
                        "+<TITLE>New</TITLE>\n </head>\n");
-    EXPECT_EQ(dry.err, "brisklet-tags: \"sub/page.html\": note: the same page as \"link.html\", taken once\n"
-                       "brisklet-tags: \"./sub/page.html\": note: the same page as \"link.html\", taken once\n"
-                       "brisklet-tags: 1 page: 1 to update, 0 unchanged, 0 refused, 0 warnings\n");
+    EXPECT_EQ(dry.err,
+              "brisklet-tags: \"sub/page.html\": note: the same page as \"link.html\", taken once\n"
+              "brisklet-tags: \"./sub/page.html\": note: the same page as \"link.html\", taken once\n"
+              "brisklet-tags: 1 page: 1 to update, 0 unchanged, 0 refused, 0 warnings\n");
     writeFile(scratch.path() / "changes.diff", dry.out);
-    const ProgramResult patched = runProgram(scratch.path(), "/usr/bin/patch", {"-s", "-p0", "-i", "changes.diff"});
+    const ProgramResult patched =
+        runProgram(scratch.path(), "/usr/bin/patch", {"-s", "-p0", "-i", "changes.diff"});
     ASSERT_EQ(patched.code, 0) << patched.out << patched.err;
     EXPECT_EQ(readFile(scratch.path() / "sub" / "page.html"), "<head>\n<TITLE>New</TITLE>\n</head>\n");
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "link.html"));
@@ -118,8 +123,8 @@ TEST(PageRun, FilesFromTakesNamesEndedByNulFromAFileOrStandardInput)
 
     const ProgramResult fromFile = run(scratch.path(), {"--title", "A", "--update", "--files0-from=list"});
     EXPECT_EQ(fromFile.code, 0) << fromFile.err;
-    const ProgramResult fromInput =
-        run(scratch.path(), {"--title", "B", "--update", "--files0-from", "-"}, {.inPath = (scratch.path() / "list").string()});
+    const ProgramResult fromInput = run(scratch.path(), {"--title", "B", "--update", "--files0-from", "-"},
+                                        {.inPath = (scratch.path() / "list").string()});
     EXPECT_EQ(fromInput.code, 0) << fromInput.err;
     for (const std::string &name : names)
         EXPECT_EQ(readFile(scratch.path() / name), "<head><TITLE>B</TITLE></head>\n") << name;
@@ -136,8 +141,10 @@ TEST(PageRun, FilesFromRefusesAListItCannotTakeWholeAndWritesNothing)
         {{"--files0-from=holes"}, "--files0-from: name 2 in \"holes\" is empty"},
         {{"--files0-from=empty"}, "--files0-from: the list names no page"},
         {{"--files0-from=missing"}, "--files0-from: cannot read \"missing\": No such file or directory"},
-        {{"--files0-from=list", "p.html"}, "--files0-from: pages cannot be named on the command line as well"},
-        {{"--files0-from=-", "--keywords-file=-"}, "--keywords-file: standard input is already read for --files0-from"},
+        {{"--files0-from=list", "p.html"},
+         "--files0-from: pages cannot be named on the command line as well"},
+        {{"--files0-from=-", "--keywords-file=-"},
+         "--keywords-file: standard input is already read for --files0-from"},
     };
     for (const auto &[args, message] : cases) {
         const ProgramResult result = run(scratch.path(), with({"--title", "New", "--update"}, args));
@@ -157,11 +164,21 @@ TEST(PageRun, WorkersKeepTheOrderAndEachPagesResult)
         const std::string name = "p" + std::to_string(i) + ".html";
         std::string page;
         switch (i % 5) {
-        case 0: page = pageWithMembers(i % 7 + 2); break;
-        case 1: page = "<head><title>Old " + std::to_string(i) + "</title></head>\n" + std::string(i * 97, 'x'); break;
-        case 2: page = "<html><head><title>T</title><!-- open"; break;
-        case 3: page = "<head><TITLE>Same</TITLE>\n<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head>\n"; break;
-        default: page = "<!DOCTYPE html><html>\n<body>\n<p>" + std::to_string(i) + "\n"; break;
+        case 0:
+            page = pageWithMembers(i % 7 + 2);
+            break;
+        case 1:
+            page = "<head><title>Old " + std::to_string(i) + "</title></head>\n" + std::string(i * 97, 'x');
+            break;
+        case 2:
+            page = "<html><head><title>T</title><!-- open";
+            break;
+        case 3:
+            page = "<head><TITLE>Same</TITLE>\n<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head>\n";
+            break;
+        default:
+            page = "<!DOCTYPE html><html>\n<body>\n<p>" + std::to_string(i) + "\n";
+            break;
         }
         writeFile(scratch.path() / name, page);
         names.push_back(name);
@@ -175,7 +192,8 @@ TEST(PageRun, WorkersKeepTheOrderAndEachPagesResult)
     EXPECT_EQ(many.code, 2);
     EXPECT_TRUE(many.out == one.out) << "the diffs differ";
     EXPECT_TRUE(many.err == one.err) << "the messages differ:\n" << many.err;
-    EXPECT_NE(one.err.find("\"p7.html\": note: the same page as \"p7.html\", taken once\n"), std::string::npos);
+    EXPECT_NE(one.err.find("\"p7.html\": note: the same page as \"p7.html\", taken once\n"),
+              std::string::npos);
 
     std::vector<std::string> alone;
     for (const std::string &name : names) {
@@ -204,7 +222,8 @@ TEST(PageRun, JobsMustBeACountOfPages)
     Scratch scratch;
     writeFile(scratch.path() / "p.html", "<head></head>");
     for (const std::string value : {"0", "-1", "x", "2x", "1025", "99999999999"}) {
-        const ProgramResult result = run(scratch.path(), {"--title", "T", "--update", "--jobs", value, "p.html"});
+        const ProgramResult result =
+            run(scratch.path(), {"--title", "T", "--update", "--jobs", value, "p.html"});
         EXPECT_EQ(result.code, 2) << value;
         EXPECT_EQ(result.err, "brisklet-tags: --jobs: \"" + value +
                                   "\" is not a number of pages at once from 1 to 1024\n");
@@ -230,8 +249,8 @@ TEST(PageRun, ProgressShowsOnATerminalWhileTheRunLastsAndIsClearedAtTheEnd)
     if (pid == 0) {
         if (::chdir(scratch.path().c_str()) != 0)
             _exit(127);
-        ::execl(BRISKLET_TAGS_PATH, BRISKLET_TAGS_PATH, "--title", "New", "-j", "1", "--update", "a.html", "b.html",
-                "c.html", static_cast<char *>(nullptr));
+        ::execl(BRISKLET_TAGS_PATH, BRISKLET_TAGS_PATH, "--title", "New", "-j", "1", "--update", "a.html",
+                "b.html", "c.html", static_cast<char *>(nullptr));
         _exit(127);
     }
     std::string seen;
@@ -258,7 +277,8 @@ TEST(PageRun, ProgressShowsOnATerminalWhileTheRunLastsAndIsClearedAtTheEnd)
     ::close(terminal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The last progress line is wiped before the closing count.
-    EXPECT_TRUE(seen.ends_with("\r\033[Kbrisklet-tags: 3 pages: 3 updated, 0 unchanged, 0 refused, 0 warnings\r\n"))
+    EXPECT_TRUE(
+        seen.ends_with("\r\033[Kbrisklet-tags: 3 pages: 3 updated, 0 unchanged, 0 refused, 0 warnings\r\n"))
         << seen;
     EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><TITLE>New</TITLE></head>\n");
 }
