@@ -31,18 +31,19 @@ bool isAnyOf(std::string_view name, std::initializer_list<std::string_view> name
 // Start tags that end SVG or MathML content and go back to HTML's rules.
 bool breaksOutOfForeignContent(std::string_view name)
 {
-    return isAnyOf(name, {"b",     "big",  "blockquote", "body",   "br",     "center", "code",   "dd",
-                          "div",   "dl",   "dt",         "em",     "embed",  "h1",     "h2",     "h3",
-                          "h4",    "h5",   "h6",         "head",   "hr",     "i",      "img",    "li",
-                          "listing", "menu", "meta",     "nobr",   "ol",     "p",      "pre",    "ruby",
-                          "s",     "small", "span",      "strong", "strike", "sub",    "sup",    "table",
-                          "tt",    "u",    "ul",         "var",    "font",   "title",  "plaintext"});
+    return isAnyOf(name, {"b",       "big",   "blockquote", "body",   "br",     "center", "code",     "dd",
+                          "div",     "dl",    "dt",         "em",     "embed",  "h1",     "h2",       "h3",
+                          "h4",      "h5",    "h6",         "head",   "hr",     "i",      "img",      "li",
+                          "listing", "menu",  "meta",       "nobr",   "ol",     "p",      "pre",      "ruby",
+                          "s",       "small", "span",       "strong", "strike", "sub",    "sup",      "table",
+                          "tt",      "u",     "ul",         "var",    "font",   "title",  "plaintext"});
 }
 
 // Elements of SVG and MathML whose content is read by HTML's rules.
 bool isIntegrationPoint(std::string_view name)
 {
-    return isAnyOf(name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
+    return isAnyOf(name,
+                   {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
 }
 
 // HTML elements whose content is text up to their end tag.
@@ -80,7 +81,8 @@ Tag readTag(std::string_view text, std::size_t at)
         } else {
             std::string attribute(1, lowerAscii(c));
             ++at;
-            while (at < text.size() && !isSpace(text[at]) && text[at] != '/' && text[at] != '>' && text[at] != '=')
+            while (at < text.size() && !isSpace(text[at]) && text[at] != '/' && text[at] != '>' &&
+                   text[at] != '=')
                 attribute += lowerAscii(text[at++]);
             tag.attributes.push_back(std::move(attribute));
             while (at < text.size() && isSpace(text[at]))
@@ -112,7 +114,8 @@ std::size_t findEndTag(std::string_view text, std::string_view name, std::size_t
         bool matches = after <= text.size();
         for (std::size_t i = 0; matches && i < name.size(); ++i)
             matches = lowerAscii(text[from + 2 + i]) == name[i];
-        if (matches && (after == text.size() || isSpace(text[after]) || text[after] == '/' || text[after] == '>'))
+        if (matches &&
+            (after == text.size() || isSpace(text[after]) || text[after] == '/' || text[after] == '>'))
             return from;
         ++from;
     }
@@ -153,10 +156,12 @@ private:
     Step startTag();
     Step htmlStartTag(const Tag &tag);
     Step foreignStartTag(const Tag &tag);
+    Step selectStartTag(const Tag &tag);
 
     std::string_view text_;
     std::size_t at_ = 0;               // at a '<'
     std::vector<std::string> foreign_; // open SVG and MathML elements, innermost last
+    bool inSelect_ = false;            // where the parser ignores most start tags
 };
 
 bool BodyScan::mayHoldHeadElements()
@@ -207,8 +212,10 @@ BodyScan::Step BodyScan::endTag()
     if (tag.end == std::string_view::npos)
         return Step::End;
     at_ = tag.end;
-    if (foreign_.empty())
+    if (foreign_.empty()) {
+        inSelect_ = inSelect_ && tag.name != "select";
         return Step::Next;
+    }
     // In foreign content an end tag closes the innermost open element of its name; one that names
     // none of them may close HTML elements around the SVG, so the scan gives up.
     const auto open = std::find(foreign_.rbegin(), foreign_.rend(), tag.name);
@@ -237,6 +244,10 @@ BodyScan::Step BodyScan::htmlStartTag(const Tag &tag)
         };
         return has("name") || has("charset") || has("http-equiv") ? Step::Found : Step::Next;
     }
+    if (inSelect_)
+        return selectStartTag(tag);
+    if (tag.name == "select")
+        inSelect_ = true;
     if (tag.name == "plaintext")
         return Step::End;
     if ((tag.name == "svg" || tag.name == "math") && !tag.selfClosing)
@@ -250,12 +261,32 @@ BodyScan::Step BodyScan::htmlStartTag(const Tag &tag)
     return Step::Next;
 }
 
+// Inside a SELECT the parser drops most start tags, SVG's and raw text's among them: only a script
+// holds raw text there. The tags that close it leave what follows to be scanned as markup.
+BodyScan::Step BodyScan::selectStartTag(const Tag &tag)
+{
+    if (isAnyOf(tag.name, {"select", "input", "keygen", "textarea"})) {
+        inSelect_ = false;
+        return Step::Next;
+    }
+    if (tag.name == "template")
+        return Step::Found;
+    if (tag.name == "script") {
+        const std::size_t end = findEndTag(text_, tag.name, at_);
+        if (end == std::string_view::npos)
+            return Step::End;
+        at_ = end;
+    }
+    return Step::Next;
+}
+
 BodyScan::Step BodyScan::foreignStartTag(const Tag &tag)
 {
     // An SVG <title> is text to the page; its content is read as HTML, so it must hold no tag.
     if (isIntegrationPoint(tag.name) && !tag.selfClosing) {
         const std::size_t end = findEndTag(text_, tag.name, at_);
-        if (text_.substr(at_, end == std::string_view::npos ? end : end - at_).find('<') != std::string_view::npos)
+        if (text_.substr(at_, end == std::string_view::npos ? end : end - at_).find('<') !=
+            std::string_view::npos)
             return Step::Found;
         if (end == std::string_view::npos)
             return Step::End;
