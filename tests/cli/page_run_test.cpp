@@ -53,7 +53,7 @@ TEST(PageRun, AlikeElementsGiveOneWarningPerPageAndKindAndTheRunEndsWithItsCount
     EXPECT_EQ(first.err,
               "brisklet-tags: \"a.html\": warning: 8 other KEYWORDS META elements, lines 4-11, left "
               "as they are; the one on line 3 is the one updated\n"
-              "brisklet-tags: \"bad.html\": not updated: its head has a STYLE element with no end "
+              "brisklet-tags: \"bad.html\": not updated: its head has a STYLE element on line 1 with no end "
               "tag, and new elements there would be unsafe\n"
               "brisklet-tags: 4 pages: 3 updated, 0 unchanged, 1 refused, 1 warning\n");
     writeFile(scratch.path() / "d.html", "<head><title>D</title></head>\n");

@@ -279,6 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"head_ends_in_an_unclosed_style", "<html><head><title>T</title><style>", "no end tag"},
         RefusedRow{"head_ends_in_an_unclosed_comment", "<html><head><title>T</title><!-- <b>", "not closed"},
         RefusedRow{"unclosed_comment_where_the_head_opens", "<!DOCTYPE html><!-- <p>x</p>", "not closed"},
+        RefusedRow{"open_element_named_by_its_line",
+                   "<html>\n<head>\n<title>T</title>\n<noscript><link rel=x>",
+                   "its head has a NOSCRIPT element on line 4 with no end tag"},
+        RefusedRow{"open_comment_named_by_its_line", "<html><head>\n<title>T</title>\n\n<!-- <b>",
+                   "inside a comment on line 4 that is not closed"},
+        RefusedRow{"invalid_byte_named_by_its_offset", "<html><head>\n<title>Caf\xE9</title>",
+                   "(byte 24, line 2)"},
         RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"}),
     [](const testing::TestParamInfo<RefusedRow> &row) { return std::string(row.param.name); });
 
