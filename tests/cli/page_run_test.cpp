@@ -217,6 +217,17 @@ TEST(PageRun, WorkersKeepTheOrderAndEachPagesResult)
     EXPECT_TRUE(scratch.strays(names).empty());
 }
 
+TEST(PageRun, HelpAndManPageNameTheRunsOptions)
+{
+    Scratch scratch;
+    const std::string help = run(scratch.path(), {"--help"}).out;
+    for (const std::string option : {"\n      --files0-from=FILE ", "\n  -j, --jobs=N ", "\n      --quiet "})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::string page = readFile(BRISKLET_TAGS_MAN_PAGE);
+    for (const std::string text : {"\\-\\-files0\\-from", "\\-\\-jobs", "\\-\\-quiet", "Many pages", "123"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+
 TEST(PageRun, JobsMustBeACountOfPages)
 {
     Scratch scratch;
