@@ -200,16 +200,15 @@ std::optional<std::string> charsetOfContentType(std::string_view content)
 }
 
 // The encoding in an XML declaration at the very start, as XHTML pages have. The parser ends the
-// declaration at its first '>', so the encoding counts only when that closes it as "?>"; a quote
-// left open must not run on into the page.
+// declaration at its first '>', and so does this: a quote left open must not run on into the page.
 std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
 {
     if (!page.starts_with("<?xml"))
         return std::nullopt;
     const std::size_t close = page.find('>');
-    if (close == std::string_view::npos || page[close - 1] != '?')
+    if (close == std::string_view::npos)
         return std::nullopt;
-    const std::string_view declaration = page.substr(0, close - 1);
+    const std::string_view declaration = page.substr(0, page[close - 1] == '?' ? close - 1 : close);
     const std::size_t at = declaration.find("encoding");
     if (at == std::string_view::npos)
         return std::nullopt;

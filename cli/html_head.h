@@ -67,9 +67,11 @@ public:
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
     };
 
-    /// Reads `page` (which must outlive this object only during the call). Throws PageRefused with a
-    /// one-line reason when the page holds no HTML markup or no safe place for new elements. The parse stops
-    /// where the body begins when that gives the same result; `wholePage` parses every byte regardless.
+    /// Reads `page`, which must outlive this object while tree() or treeDifference() may be asked.
+    /// Throws PageRefused with a one-line reason when the page holds no HTML markup, has no safe place
+    /// for new elements, or would cost the parser more than ParseBudget::forPage allows. The parse
+    /// stops where the body begins when that gives the same result; `wholePage` parses every byte
+    /// regardless.
     explicit HtmlHead(std::string_view page, bool wholePage = false);
     /// The same within `budget`, which it spends.
     HtmlHead(std::string_view page, ParseBudget &budget);

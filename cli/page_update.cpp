@@ -394,6 +394,8 @@ void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::
     };
     if (before.reachedBody() && !after.reachedBody())
         refuse("its body would begin elsewhere");
+    if (after.declaredEncoding() != before.declaredEncoding())
+        refuse("it would declare another encoding, or none");
     std::vector<Span> writtenSpans;
     for (const EditPlan::Written &w : plan.written(edits)) {
         const std::vector<HtmlHead::Element> &found = after.elements(w.kind);
@@ -416,11 +418,12 @@ void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::
 } // namespace
 
 PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences,
-                       std::optional<ParseBudget> budget)
+                       ParseBudget *budget)
     : page_(page)
 {
     refuseUnreadable(page);
-    ParseBudget spent = budget.value_or(ParseBudget::forPage(page.size()));
+    ParseBudget own = budget ? ParseBudget{} : ParseBudget::forPage(page.size());
+    ParseBudget &spent = budget ? *budget : own;
     HtmlHead head(page, spent);
     utf8_ = tagsInUtf8(page, head, numericReferences);
     EditPlan plan(page, head);

@@ -35,11 +35,11 @@ public:
 
     /// Works out the update of `page`, and parses the new page to check that it reads as meant: the
     /// new elements in its head, and the rest of its tree as before. Throws PageRefused when the page
-    /// cannot be updated safely, or when the parses would cost more than `budget` (by default the
-    /// page's own, ParseBudget::forPage). `page` must outlive this object. With `numericReferences`
-    /// the tags never hold a character outside ASCII, whatever the page's encoding.
+    /// cannot be updated safely, or when the parses would cost more than `budget`, which they spend
+    /// (by default the page's own, ParseBudget::forPage). `page` must outlive this object. With
+    /// `numericReferences` the tags never hold a character outside ASCII, whatever the page's encoding.
     PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false,
-               std::optional<ParseBudget> budget = std::nullopt);
+               ParseBudget *budget = nullptr);
 
     bool changed() const { return !edits_.empty(); }
     const std::vector<Edit> &edits() const { return edits_; }
