@@ -269,6 +269,14 @@ public:
     {
         if (armed_)
             ::timer_delete(timer_);
+        // A tick still queued would meet the old action, which may be to end the program.
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        const timespec now{};
+        while (sigtimedwait(&alarm, nullptr, &now) == SIGALRM) {
+        }
         pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
         ::sigaction(SIGALRM, &oldAction_, nullptr);
     }

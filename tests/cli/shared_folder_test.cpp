@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -107,7 +108,7 @@ TEST(SharedFolder, AFolderSwappedForALinkMidRunGetsNoWriteOutsideThePagesFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to run the attack as another user";
-    constexpr int Pages = 400;
+    constexpr int Pages = 1000;
     Scratch scratch;
     ::chmod(scratch.path().c_str(), 0755);
     const fs::path victim = scratch.path() / "victim";
@@ -157,7 +158,8 @@ TEST(SharedFolder, AFolderSwappedForALinkMidRunGetsNoWriteOutsideThePagesFolder)
     }
     const std::string exchanges = swaps.out.substr(swaps.out.find('\n') + 1);
     std::cout << "attack: " << Pages << " pages, " << exchanges.substr(0, exchanges.size() - 1)
-              << " exchanges, " << updated << " updated, " << planted << " files planted and " << replaced
+              << " exchanges, " << updated << " updated, " << std::count(run.err.begin(), run.err.end(), '\n')
+              << " refused, " << planted << " files planted and " << replaced
               << " replaced in the other folder\n";
     EXPECT_EQ(planted, 0);
     EXPECT_EQ(replaced, 0);
