@@ -65,6 +65,7 @@ public:
         std::size_t end = 0;
         bool inHead = false;
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
+        bool httpEquiv = false; // for a META: named by HTTP-EQUIV, not NAME
     };
 
     /// Reads `page`, which must outlive this object while tree() or treeDifference() may be asked.
@@ -100,6 +101,12 @@ public:
 
     /// The encoding the page declares in a META element or an XML declaration, lower case, if any.
     const std::optional<std::string> &declaredEncoding() const { return declaredEncoding_; }
+
+    /// Whether the page is XML: it opens with an XML declaration, or its HTML element is in the
+    /// XHTML namespace.
+    bool isXml() const { return isXml_; }
+    /// Whether the head's own tags (its start tag and its elements') are mostly written in lower case.
+    bool writtenInLowerCase() const { return lowerCase_; }
 
     /// How many bytes of the page the parser was given for these answers: up to the end of the body
     /// start tag when stopping there gives the same head, else the whole page.
@@ -140,6 +147,8 @@ private:
     bool insertsAfterContent_ = false;
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
+    bool isXml_ = false;
+    bool lowerCase_ = false;
     std::size_t parsedLength_ = 0;
     bool holdsMarkup_ = false;
     bool reachedBody_ = false;
