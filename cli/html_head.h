@@ -96,6 +96,9 @@ public:
     /// Whether insertionPoint() is after something in the head (so new lines start with a line end)
     /// rather than at the place the head opens.
     bool insertsAfterContent() const { return insertsAfterContent_; }
+    /// Whether a doctype or an XML declaration opens before insertionPoint() and is not closed there,
+    /// so that new elements would be read as part of it.
+    bool insertionInDeclaration() const { return insertionInDeclaration_; }
     /// The leading blanks of the head's other elements' lines.
     const std::string &indentation() const { return indentation_; }
 
@@ -145,6 +148,7 @@ private:
     std::array<std::vector<Element>, HeadTagCount> elements_;
     std::size_t insertionPoint_ = 0;
     bool insertsAfterContent_ = false;
+    bool insertionInDeclaration_ = false;
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
     bool isXml_ = false;
