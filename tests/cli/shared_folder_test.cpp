@@ -300,8 +300,8 @@ TEST(SharedFolder, TwoRunsOverTheSamePagesKeepEachOthersChanges)
     int both = 0;
     for (const std::string &page : pages) {
         const std::string now = readFile(page);
-        both += now.find("<TITLE>New</TITLE>") != std::string::npos &&
-                now.find("<META NAME=\"DESCRIPTION\" CONTENT=\"Both\">") != std::string::npos;
+        both += now.find("<title>New</title>") != std::string::npos &&
+                now.find("<meta name=\"description\" content=\"Both\">") != std::string::npos;
     }
     EXPECT_EQ(both, Pages);
     EXPECT_EQ(scratch.strays([&] {
