@@ -366,6 +366,7 @@ public:
     void noteStyle(HtmlHead &into) const;
     void refuseIncludedHead(std::size_t implicitHead) const;
     std::size_t parsedEnd() const { return base_ + source_.size(); }
+    bool hasPageTags() const { return pageTags_; }
     Tree tree(const std::vector<Span> &skipped) const;
     std::optional<std::size_t> differenceFrom(const Tree &old, const std::vector<Span> &skipped) const;
 
@@ -562,11 +563,6 @@ void HtmlHead::Parse::refuseUnsafeHead() const
         throw PageRefused("the parser found no place for a head");
     if (head_->v.element.original_tag.length == 0)
         refuseIncludedHead(std::min(page_.size(), base_ + head_->v.element.start_pos.offset));
-    // Text with a few tags: a head written into it would make it a page of its own.
-    if (!pageTags_)
-        throw PageRefused(
-            "it has no doctype and no HTML, HEAD, BODY or TITLE tag, so it looks like a fragment "
-            "of a page, not a page");
     const std::vector<const GumboNode *> content = headContent();
     for (const GumboNode *child : content) {
         // An element left open (a parse error the parser mends) is what a browser that runs scripts
@@ -900,6 +896,7 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
     parse->refuseUnsafeHead();
     parse->placeInsertion(*this);
     parse->noteStyle(*this);
+    fragment_ = !parse->hasPageTags();
     parsedLength_ = base + source.size();
     holdsMarkup_ = true;
     parse_ = std::move(parse);

@@ -110,6 +110,9 @@ public:
     bool isXml() const { return isXml_; }
     /// Whether the head's own tags (its start tag and its elements') are mostly written in lower case.
     bool writtenInLowerCase() const { return lowerCase_; }
+    /// Whether the page has no doctype and no HTML, HEAD, BODY or TITLE tag: text with a few tags,
+    /// which new head elements would make a page of its own.
+    bool looksLikeFragment() const { return fragment_; }
 
     /// How many bytes of the page the parser was given for these answers: up to the end of the body
     /// start tag when stopping there gives the same head, else the whole page.
@@ -153,6 +156,7 @@ private:
     std::optional<std::string> declaredEncoding_;
     bool isXml_ = false;
     bool lowerCase_ = false;
+    bool fragment_ = false;
     std::size_t parsedLength_ = 0;
     bool holdsMarkup_ = false;
     bool reachedBody_ = false;

@@ -145,6 +145,7 @@ public:
 
     void editKind(HeadTag kind, std::string line);
     std::vector<PageUpdate::Edit> finish();
+    bool inserts() const { return !inserted_.empty(); }
     std::vector<PageUpdate::Warning> takeWarnings() { return std::move(warnings_); }
 
     // An element as an update writes it: its kind, and its place in the new page.
@@ -463,6 +464,11 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const Pa
             plan.editKind(kind, composedLine(kind, *fields[k], head, style, page, cuts));
         }
     }
+    // Replacing or removing an element makes no fragment a page; adding one would.
+    if (plan.inserts() && head.looksLikeFragment())
+        throw PageRefused(
+            "it has no doctype and no HTML, HEAD, BODY or TITLE tag, so it looks like a fragment "
+            "of a page, not a page");
     edits_ = plan.finish();
     warnings_ = std::move(cuts);
     for (Warning &w : plan.takeWarnings())

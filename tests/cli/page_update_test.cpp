@@ -245,6 +245,10 @@ const std::vector<Row> &headShapes()
          "<head>\n<meta http-equiv=\"keywords\" content=\"new\">\n<meta http-equiv=\"copyright\" "
          "content=\"Me\">\n"
          "<title>T</title>\n</head>\n"},
+        {"removing_the_only_title_leaves_text_that_is_not_refused",
+         "<title>T</title>\n<p>Text</p>\n",
+         {.title = ""},
+         "<p>Text</p>\n"},
         {"include_inside_an_explicit_head",
          "<html><head><!--#include virtual=\"/meta.html\" --><title>Old</title></head><body>",
          {.title = "New"},
