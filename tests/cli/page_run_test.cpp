@@ -161,7 +161,9 @@ TEST(PageRun, WorkersKeepTheOrderAndEachPagesResult)
     Scratch scratch;
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".html";
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'p'); // "p" + ... trips a false -Wrestrict of g++ 12
+        name += ".html";
         std::string page;
         switch (i % 5) {
         case 0:
@@ -226,6 +228,29 @@ TEST(PageRun, HelpAndManPageNameTheRunsOptions)
     const std::string page = readFile(BRISKLET_TAGS_MAN_PAGE);
     for (const std::string text : {"\\-\\-files0\\-from", "\\-\\-jobs", "\\-\\-quiet", "Many pages", "123"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+
+// A server sends a .xhtml file as XML, so its elements must be XML even when its bytes do not say
+// so; the same bytes under an .html name stay HTML. A link takes the name of the file it leads to.
+TEST(PageRun, APageNamedXhtmlGetsXhtmlElements)
+{
+    Scratch scratch;
+    const std::string page = "<html><head><title>Old</title></head><body>x</body></html>\n";
+    writeFile(scratch.path() / "page.xhtml", page);
+    writeFile(scratch.path() / "page.html", page);
+    writeFile(scratch.path() / "other.XHTML", page);
+    fs::create_symlink("other.XHTML", scratch.path() / "link.html");
+    const ProgramResult result = run(scratch.path(), {"--title", "A & B", "--keywords", "k", "--update",
+                                                      "page.xhtml", "page.html", "link.html"});
+    EXPECT_EQ(result.code, 0) << result.err;
+    const std::string xhtml =
+        "<html><head><title>A &amp; B</title>\n<meta name=\"keywords\" content=\"k\" />\n"
+        "</head><body>x</body></html>\n";
+    EXPECT_EQ(readFile(scratch.path() / "page.xhtml"), xhtml);
+    EXPECT_EQ(readFile(scratch.path() / "other.XHTML"), xhtml);
+    EXPECT_EQ(readFile(scratch.path() / "page.html"), "<html><head><title>A & B</title>\n"
+                                                      "<meta name=\"keywords\" content=\"k\">\n"
+                                                      "</head><body>x</body></html>\n");
 }
 
 TEST(PageRun, JobsMustBeACountOfPages)
