@@ -253,6 +253,71 @@ TEST(PageRun, APageNamedXhtmlGetsXhtmlElements)
                                                       "</head><body>x</body></html>\n");
 }
 
+// Pages nobody here wrote: the HTML documentation trees of the machine's Debian packages (Sphinx,
+// DocBook, Doxygen, hand-written). Each is updated or refused and left as it was; a page that was
+// well-formed XML stays so; a second run rewrites no file.
+TEST(PageRun, RealDocumentationPagesAreUpdatedOnceAndStayWellFormed)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it("/usr/share/doc", error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path &path = it->path();
+        const std::string ext = path.extension().string();
+        if ((ext == ".html" || ext == ".htm" || ext == ".xhtml") && it->is_regular_file(error) &&
+            !it->is_symlink(error) && it->file_size(error) < (1 << 20) && found.size() < 400)
+            found.push_back(path);
+    }
+    if (found.size() < 20)
+        GTEST_SKIP() << "fewer than 20 HTML pages under /usr/share/doc";
+    const char *xmllint = "/usr/bin/xmllint";
+    Scratch scratch;
+    std::vector<std::string> names;
+    std::vector<std::string> before;
+    std::string list;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        names.push_back(std::to_string(i) + found[i].extension().string());
+        before.push_back(readFile(found[i]));
+        writeFile(scratch.path() / names.back(), before.back());
+        list += names.back() + '\0';
+    }
+    writeFile(scratch.path() / "list", list);
+    const auto wellFormed = [&](const std::string &name) {
+        return fs::exists(xmllint) &&
+               runProgram(scratch.path(), xmllint, {"--noout", "--nonet", name}).code == 0;
+    };
+    // Pages that are XML (an XML declaration, the XHTML namespace) or are written to read as XML
+    // too (their head's empty elements closed with "/>"), and read so now.
+    std::vector<bool> wasXml;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string &page = before[i];
+        const std::string head = page.substr(0, std::min(page.find("</head>"), page.find("<body")));
+        wasXml.push_back((page.starts_with("<?xml") ||
+                          page.find("=\"http://www.w3.org/1999/xhtml\"") != page.npos ||
+                          head.find("/>") != head.npos) &&
+                         wellFormed(names[i]));
+    }
+
+    const std::vector<std::string> update{"--title",  "Caf\xC3\xA9 & <Bar>", "--keywords",
+                                          "a, \"b\"", "--copyright",         "&copy; 2026 Me",
+                                          "--update", "--files0-from=list"};
+    const ProgramResult first = run(scratch.path(), update);
+    EXPECT_TRUE(first.code == 0 || first.code == 2) << first.err;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string now = readFile(scratch.path() / names[i]);
+        changed += now != before[i];
+        if (now != before[i] && wasXml[i]) {
+            EXPECT_TRUE(wellFormed(names[i])) << found[i] << " is no longer well-formed XML";
+        }
+    }
+    EXPECT_GE(changed * 2, names.size()) << first.err;
+
+    const ProgramResult second = run(scratch.path(), update);
+    EXPECT_NE(second.err.find(": 0 updated, "), std::string::npos) << second.err;
+    EXPECT_TRUE(scratch.strays(with(names, {"list"})).empty());
+}
+
 TEST(PageRun, JobsMustBeACountOfPages)
 {
     Scratch scratch;
