@@ -364,7 +364,7 @@ public:
     void refuseUnsafeHead() const;
     void placeInsertion(HtmlHead &into) const;
     void noteStyle(HtmlHead &into) const;
-    void refuseIncludedHead(std::size_t implicitHead) const;
+    void noteIncludedHead(HtmlHead &into) const;
     std::size_t parsedEnd() const { return base_ + source_.size(); }
     bool hasPageTags() const { return pageTags_; }
     Tree tree(const std::vector<Span> &skipped) const;
@@ -561,8 +561,6 @@ void HtmlHead::Parse::refuseUnsafeHead() const
         throw PageRefused("it holds no HTML markup");
     if (!head_)
         throw PageRefused("the parser found no place for a head");
-    if (head_->v.element.original_tag.length == 0)
-        refuseIncludedHead(std::min(page_.size(), base_ + head_->v.element.start_pos.offset));
     const std::vector<const GumboNode *> content = headContent();
     for (const GumboNode *child : content) {
         // An element left open (a parse error the parser mends) is what a browser that runs scripts
@@ -617,13 +615,18 @@ void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
 // A server-side include before the place where the head opens by itself, or at it (PHP's and ASP's
 // tags read as text there, which opens the body), most likely writes the page's head: once the
 // server expands it, elements placed here would sit in the body.
-void HtmlHead::Parse::refuseIncludedHead(std::size_t implicitHead) const
+void HtmlHead::Parse::noteIncludedHead(HtmlHead &into) const
 {
+    if (head_->v.element.original_tag.length > 0)
+        return;
+    const std::size_t implicitHead = std::min(page_.size(), base_ + head_->v.element.start_pos.offset);
     for (const std::string_view include : {"<!--#include", "<?php", "<%"}) {
         const std::size_t at = page_.substr(0, parsedEnd()).find(include, base_);
-        if (at != std::string_view::npos && at <= implicitHead)
-            throw PageRefused("its head comes from an include (\"" + std::string(include) + "\" on " +
-                              lineOf(at) + "), so elements written here would land in its body");
+        if (at != std::string_view::npos && at <= implicitHead) {
+            into.includedHead_ = "its head comes from an include (\"" + std::string(include) + "\" on " +
+                                 lineOf(at) + "), so elements written here would land in its body";
+            return;
+        }
     }
 }
 
@@ -904,6 +907,7 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
     parse->refuseUnsafeHead();
     parse->placeInsertion(*this);
     parse->noteStyle(*this);
+    parse->noteIncludedHead(*this);
     fragment_ = !parse->hasPageTags();
     parsedLength_ = base + source.size();
     holdsMarkup_ = true;

@@ -116,6 +116,10 @@ public:
     /// Whether the page has no doctype and no HTML, HEAD, BODY or TITLE tag: text with a few tags,
     /// which new head elements would make a page of its own.
     bool looksLikeFragment() const { return fragment_; }
+    /// Why new elements would not land in the head once a server has expanded the page: a
+    /// server-side include (<!--#include, <?php, <%) before or at the place where the head opens by
+    /// itself, which most likely writes the head. None for a page with a head start tag.
+    const std::optional<std::string> &includedHead() const { return includedHead_; }
 
     /// How many bytes of the page the parser was given for these answers: up to the end of the body
     /// start tag when stopping there gives the same head, else the whole page.
@@ -161,6 +165,7 @@ private:
     bool lowerCase_ = false;
     bool closesEmptyElements_ = false;
     bool fragment_ = false;
+    std::optional<std::string> includedHead_;
     std::size_t parsedLength_ = 0;
     bool holdsMarkup_ = false;
     bool reachedBody_ = false;

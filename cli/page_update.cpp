@@ -465,7 +465,10 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const Pa
             plan.editKind(kind, composedLine(kind, *fields[k], head, style, page, cuts));
         }
     }
-    // Replacing or removing an element makes no fragment a page; adding one would.
+    // Replacing or removing an element keeps what the page's author placed; adding one would put it
+    // after an include's head, or make a fragment a page.
+    if (plan.inserts() && head.includedHead())
+        throw PageRefused(*head.includedHead());
     if (plan.inserts() && head.looksLikeFragment())
         throw PageRefused(
             "it has no doctype and no HTML, HEAD, BODY or TITLE tag, so it looks like a fragment "
