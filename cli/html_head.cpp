@@ -140,6 +140,22 @@ const GumboOutput *runGumbo(const GumboOptions &options, std::string_view source
     throw std::bad_alloc();
 }
 
+// How a tag is written: its name in lower or upper case, and for an empty element, whether it ends
+// in "/>" as XML's do.
+void writtenStyle(const GumboElement &e, HtmlHead::StyleVotes &votes)
+{
+    if (e.original_tag.length < 2)
+        return;
+    const std::string_view tag(e.original_tag.data, e.original_tag.length);
+    const std::string_view name = tag.substr(1, tag.find_first_of(" \t\n\f\r/>", 1) - 1);
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        ++votes.upper;
+    else if (!name.empty())
+        ++votes.lower;
+    if (e.tag == GUMBO_TAG_META || e.tag == GUMBO_TAG_LINK || e.tag == GUMBO_TAG_BASE)
+        ++(tag.ends_with("/>") ? votes.closed : votes.open);
+}
+
 // HTML's names compare in ASCII case, never in the locale's.
 char asciiLower(char c)
 {
@@ -507,6 +523,7 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
             const auto kind =
                 e.tag == GUMBO_TAG_TITLE ? std::optional(std::pair{HeadTag::Title, false}) : metaKind(e);
             found.httpEquiv = kind && kind->second;
+            writtenStyle(e, found.style);
             if (kind)
                 into.elements_[static_cast<std::size_t>(kind->first)].push_back(found);
             if (e.tag == GUMBO_TAG_META)
@@ -635,32 +652,16 @@ void HtmlHead::Parse::noteStyle(HtmlHead &into) const
 {
     const char *space = attribute(output_->root->v.element, "xmlns");
     into.isXml_ = source_.starts_with("<?xml") || (space && trimmed(space) == "http://www.w3.org/1999/xhtml");
-    int lower = 0;
-    int upper = 0;
-    const auto count = [&](const GumboElement &e) {
-        if (e.original_tag.length < 2)
-            return;
-        std::string_view name(e.original_tag.data + 1, e.original_tag.length - 1);
-        name = name.substr(0, name.find_first_of(" \t\n\f\r/>"));
-        if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-            ++upper;
-        else if (!name.empty())
-            ++lower;
-    };
-    // And whether its empty elements end in "/>", as in a page written to be read as XML too.
-    int closed = 0;
-    int open = 0;
-    count(head_->v.element);
+    // The five elements are left out: an update rewrites them, and must not change its own vote.
+    StyleVotes &votes = into.otherStyle_;
+    writtenStyle(head_->v.element, into.headTagStyle_);
     for (const GumboNode *child : headContent()) {
         if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
             continue;
         const GumboElement &e = child->v.element;
-        count(e);
-        if (isVoid(e.tag) && e.original_tag.length >= 2)
-            ++(std::string_view(e.original_tag.data, e.original_tag.length).ends_with("/>") ? closed : open);
+        if (e.tag != GUMBO_TAG_TITLE && !(e.tag == GUMBO_TAG_META && metaKind(e)))
+            writtenStyle(e, votes);
     }
-    into.lowerCase_ = lower > upper;
-    into.closesEmptyElements_ = closed > open;
 }
 
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its

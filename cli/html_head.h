@@ -58,6 +58,13 @@ struct Span
 class HtmlHead
 {
 public:
+    /// How tags are written, counted: names in lower or upper case, empty elements closed with "/>"
+    /// or open.
+    struct StyleVotes
+    {
+        int lower = 0, upper = 0, closed = 0, open = 0;
+    };
+
     /// One element in the source: [begin, end) covers its start tag through its end tag.
     struct Element
     {
@@ -66,6 +73,7 @@ public:
         bool inHead = false;
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
         bool httpEquiv = false; // for a META: named by HTTP-EQUIV, not NAME
+        StyleVotes style;       // how its start tag is written, as one vote
     };
 
     /// Reads `page`, which must outlive this object while tree() or treeDifference() may be asked.
@@ -108,11 +116,10 @@ public:
     /// Whether the page is XML: it opens with an XML declaration, or its HTML element is in the
     /// XHTML namespace.
     bool isXml() const { return isXml_; }
-    /// Whether the head's own tags (its start tag and its elements') are mostly written in lower case.
-    bool writtenInLowerCase() const { return lowerCase_; }
-    /// Whether most of the head's empty elements (META, LINK, BASE) end in "/>", as in a page that
-    /// is also meant to read as XML.
-    bool closesEmptyElements() const { return closesEmptyElements_; }
+    /// How the head's elements are written, but the TITLE and the four named META elements, which
+    /// an update rewrites; and how its start tag is.
+    const StyleVotes &otherStyle() const { return otherStyle_; }
+    const StyleVotes &headTagStyle() const { return headTagStyle_; }
     /// Whether the page has no doctype and no HTML, HEAD, BODY or TITLE tag: text with a few tags,
     /// which new head elements would make a page of its own.
     bool looksLikeFragment() const { return fragment_; }
@@ -162,8 +169,8 @@ private:
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
     bool isXml_ = false;
-    bool lowerCase_ = false;
-    bool closesEmptyElements_ = false;
+    StyleVotes otherStyle_;
+    StyleVotes headTagStyle_;
     bool fragment_ = false;
     std::optional<std::string> includedHead_;
     std::size_t parsedLength_ = 0;

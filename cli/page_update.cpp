@@ -418,6 +418,31 @@ std::size_t lineAt(std::string_view page, std::size_t offset)
                    std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
+// How the page writes its head: by its other elements, or where they say nothing (a head of a
+// TITLE alone), by its start tag and the five elements that stay. Those written take the style
+// chosen, so a second run chooses it again.
+HtmlHead::StyleVotes styleVotes(const HtmlHead &head, const PageFields &fields)
+{
+    HtmlHead::StyleVotes votes = head.otherStyle();
+    const bool caseSaid = votes.lower + votes.upper > 0;
+    const bool closingSaid = votes.closed + votes.open > 0;
+    if (!caseSaid)
+        votes.lower += head.headTagStyle().lower, votes.upper += head.headTagStyle().upper;
+    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+        if (fields[k] && fields[k]->empty())
+            continue; // its elements go
+        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k))) {
+            if (!e.inHead)
+                continue;
+            if (!caseSaid)
+                votes.lower += e.style.lower, votes.upper += e.style.upper;
+            if (!closingSaid)
+                votes.closed += e.style.closed, votes.open += e.style.open;
+        }
+    }
+    return votes;
+}
+
 // The kind's new element in the page's own style, and a warning when its text had to be cut.
 std::string composedLine(HeadTag kind, const std::string &text, const HtmlHead &head,
                          const ComposeOptions &style, std::string_view page,
@@ -450,12 +475,13 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const Pa
     ParseBudget &spent = budget ? *budget : own;
     HtmlHead head(page, spent);
     utf8_ = tagsInUtf8(page, head, options.numericReferences);
+    const HtmlHead::StyleVotes votes = styleVotes(head, fields);
     // A page that closes its empty elements as XML does gets XHTML too, which HTML reads alike.
-    xhtml_ = options.xhtml || head.isXml() || head.closesEmptyElements();
+    xhtml_ = options.xhtml || head.isXml() || votes.closed > votes.open;
     const ComposeOptions style{.asciiOnly = !utf8_,
                                .referencesCountAsOne = true,
                                .style = xhtml_                      ? TagStyle::Xhtml
-                                        : head.writtenInLowerCase() ? TagStyle::Lower
+                                        : votes.lower > votes.upper ? TagStyle::Lower
                                                                     : TagStyle::Upper};
     EditPlan plan(page, head);
     std::vector<Warning> cuts;
