@@ -650,8 +650,15 @@ void HtmlHead::Parse::noteIncludedHead(HtmlHead &into) const
 // Whether the page is XML, and the letter case its head is written in.
 void HtmlHead::Parse::noteStyle(HtmlHead &into) const
 {
-    const char *space = attribute(output_->root->v.element, "xmlns");
-    into.isXml_ = source_.starts_with("<?xml") || (space && trimmed(space) == "http://www.w3.org/1999/xhtml");
+    // The namespace counts on the HTML start tag itself: a later <html> tag in the body adds its
+    // attributes too, and a parse that stops at the body never sees it.
+    const GumboElement &html = output_->root->v.element;
+    const GumboAttribute *space = gumbo_get_attribute(&html.attributes, "xmlns");
+    const bool onItsTag = space && html.original_tag.length > 0 &&
+                          space->original_value.data >= html.original_tag.data &&
+                          space->original_value.data < html.original_tag.data + html.original_tag.length;
+    into.isXml_ =
+        source_.starts_with("<?xml") || (onItsTag && trimmed(space->value) == "http://www.w3.org/1999/xhtml");
     // The five elements are left out: an update rewrites them, and must not change its own vote.
     StyleVotes &votes = into.otherStyle_;
     writtenStyle(head_->v.element, into.headTagStyle_);

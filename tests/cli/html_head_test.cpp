@@ -48,6 +48,9 @@ std::string described(const HtmlHead &head)
     out += "insert at " + std::to_string(head.insertionPoint()) +
            (head.insertsAfterContent() ? " after" : "") + " indent '" + head.indentation() + "' encoding " +
            head.declaredEncoding().value_or("none") + "\n";
+    const HtmlHead::StyleVotes &v = head.otherStyle();
+    out += std::string(head.isXml() ? "xml" : "html") + " votes " + std::to_string(v.lower) + "/" +
+           std::to_string(v.upper) + "/" + std::to_string(v.closed) + "/" + std::to_string(v.open) + "\n";
     return out;
 }
 
@@ -126,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"select_closed_by_another_select_then_a_title",
             "<html><head></head><body><select><iframe> --><select><foreignObject><title>B</title>" +
                 filler()},
+        Row{"xhtml_namespace_from_an_html_tag_in_the_body",
+            "<html><head><title>A</title><meta charset=utf-8 /></head><body>" + filler() +
+                "<html xmlns=\"http://www.w3.org/1999/xhtml\">"},
         Row{"microdata_meta_in_the_body",
             "<html><head><title>A</title></head><body><meta itemprop=name content=x>" + filler()},
         Row{"uppercase_svg_title_then_a_body_meta",
