@@ -1,5 +1,6 @@
 #include "cli/html_head.h"
 
+#include "cli/body_scan.h"
 #include "core/text_rules.h"
 #include "core/utf8.h"
 
@@ -141,6 +142,22 @@ const GumboOutput *runGumbo(const GumboOptions &options, std::string_view source
     throw std::bad_alloc();
 }
 
+// How a tag is written: its name in lower or upper case, and for an empty element, whether it ends
+// in "/>" as XML's do.
+void writtenStyle(const GumboElement &e, HtmlHead::StyleVotes &votes)
+{
+    if (e.original_tag.length < 2)
+        return;
+    const std::string_view tag(e.original_tag.data, e.original_tag.length);
+    const std::string_view name = tag.substr(1, tag.find_first_of(" \t\n\f\r/>", 1) - 1);
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        ++votes.upper;
+    else if (!name.empty())
+        ++votes.lower;
+    if (e.tag == GUMBO_TAG_META || e.tag == GUMBO_TAG_LINK || e.tag == GUMBO_TAG_BASE)
+        ++(tag.ends_with("/>") ? votes.closed : votes.open);
+}
+
 // HTML's names compare in ASCII case, never in the locale's.
 char asciiLower(char c)
 {
@@ -227,20 +244,22 @@ std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
     return lowered(trimmed(rest.substr(0, end)));
 }
 
-std::optional<HeadTag> metaKind(const GumboElement &meta)
+// The kind of a META element, by its NAME, or else by HTTP-EQUIV, the old form of the same element;
+// and whether it was the second.
+std::optional<std::pair<HeadTag, bool>> metaKind(const GumboElement &meta)
 {
-    const char *name = attribute(meta, "name");
-    if (!name)
-        return std::nullopt;
     static constexpr std::pair<std::string_view, HeadTag> Names[] = {
         {"description", HeadTag::Description},
         {"keywords", HeadTag::Keywords},
         {"revisit-after", HeadTag::RevisitAfter},
         {"copyright", HeadTag::Copyright},
     };
-    for (const auto &[text, kind] : Names) {
-        if (equalsIgnoringCase(name, text))
-            return kind;
+    for (const bool byHttpEquiv : {false, true}) {
+        const char *name = attribute(meta, byHttpEquiv ? "http-equiv" : "name");
+        for (const auto &[text, kind] : Names) {
+            if (name && equalsIgnoringCase(name, text))
+                return std::pair{kind, byHttpEquiv};
+        }
     }
     return std::nullopt;
 }
@@ -297,8 +316,9 @@ std::size_t findTagText(std::string_view text, std::string_view name, std::size_
 }
 
 // The length of a start of the page that, parsed alone, gives the same head as the whole page: up to
-// the end of what looks like its body start tag, when nothing after that looks like a TITLE or META
-// element. Whether the parser really opened the body there is checked after the parse.
+// the end of what looks like its body start tag, when a scan of the rest finds no TITLE or META
+// element that counts (an inline SVG's title does not). Whether the parser really opened the body
+// there is checked after the parse.
 std::optional<std::size_t> headPrefixLength(std::string_view source)
 {
     const std::size_t body = findTagText(source, "body");
@@ -307,8 +327,7 @@ std::optional<std::size_t> headPrefixLength(std::string_view source)
     const std::size_t close = source.find('>', body);
     if (close == std::string_view::npos)
         return std::nullopt;
-    if (findTagText(source, "title", close) != std::string_view::npos ||
-        findTagText(source, "meta", close) != std::string_view::npos)
+    if (bodyMayHoldHeadElements(source.substr(close + 1)))
         return std::nullopt;
     return close + 1;
 }
@@ -357,6 +376,10 @@ public:
     bool holdsMarkup() const { return anyMarkup_; }
     void refuseUnsafeHead() const;
     void placeInsertion(HtmlHead &into) const;
+    void noteStyle(HtmlHead &into) const;
+    void noteIncludedHead(HtmlHead &into) const;
+    std::size_t parsedEnd() const { return base_ + source_.size(); }
+    bool hasPageTags() const { return pageTags_; }
     Tree tree(const std::vector<Span> &skipped) const;
     std::optional<std::size_t> differenceFrom(const Tree &old, const std::vector<Span> &skipped) const;
 
@@ -366,6 +389,12 @@ private:
     // The head's children that stand before its end tag and have source text, in order.
     std::vector<const GumboNode *> headContent() const;
     void placeAtImplicitHead(HtmlHead &into) const;
+    // "line 3": where an offset of the page is, as refusals name it.
+    std::string lineOf(std::size_t offset) const
+    {
+        const auto end = page_.begin() + static_cast<std::ptrdiff_t>(std::min(offset, page_.size()));
+        return "line " + std::to_string(1 + std::count(page_.begin(), end, '\n'));
+    }
     std::size_t offsetOf(const char *p) const { return base_ + static_cast<std::size_t>(p - source_.data()); }
     std::optional<std::pair<std::size_t, std::size_t>> ownSpan(const GumboNode *node) const;
     std::size_t subtreeEnd(const GumboNode *root) const;
@@ -380,6 +409,7 @@ private:
     const GumboOutput *output_ = nullptr;
     const GumboNode *head_ = nullptr;
     bool anyMarkup_ = false;
+    bool pageTags_ = false; // a doctype, or an HTML, HEAD, BODY or TITLE tag: a page, not a fragment
 };
 
 // The begin and end of a node's own text in the source, when it has some.
@@ -456,6 +486,7 @@ void HtmlHead::Parse::noteEncoding(const GumboElement &meta, HtmlHead &into) con
 void HtmlHead::Parse::collectElements(HtmlHead &into)
 {
     anyMarkup_ = output_->document->v.document.has_doctype;
+    pageTags_ = anyMarkup_;
     struct Entry
     {
         const GumboNode *node;
@@ -472,6 +503,9 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
         const GumboElement &e = node->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
             continue;
+        pageTags_ =
+            pageTags_ || (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_HTML || e.tag == GUMBO_TAG_HEAD ||
+                                                        e.tag == GUMBO_TAG_BODY || e.tag == GUMBO_TAG_TITLE));
         const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output_->root && !head_;
         if (isHead)
             head_ = node;
@@ -483,9 +517,12 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
             if (found.hasEndTag)
                 found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
             found.inHead = inHead;
-            const std::optional<HeadTag> kind = e.tag == GUMBO_TAG_TITLE ? HeadTag::Title : metaKind(e);
+            const auto kind =
+                e.tag == GUMBO_TAG_TITLE ? std::optional(std::pair{HeadTag::Title, false}) : metaKind(e);
+            found.httpEquiv = kind && kind->second;
+            writtenStyle(e, found.style);
             if (kind)
-                into.elements_[static_cast<std::size_t>(*kind)].push_back(found);
+                into.elements_[static_cast<std::size_t>(kind->first)].push_back(found);
             if (e.tag == GUMBO_TAG_META)
                 noteEncoding(e, into);
         }
@@ -544,8 +581,9 @@ void HtmlHead::Parse::refuseUnsafeHead() const
         // may read differently, as with a NOSCRIPT; new elements near it are not safe.
         if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
             child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
-            throw PageRefused("its head has " + upperName(child->v.element.tag) +
-                              " element with no end tag, and new elements there would be unsafe");
+            throw PageRefused("its head has " + upperName(child->v.element.tag) + " element on " +
+                              lineOf(ownSpan(child)->first) +
+                              " with no end tag, and new elements there would be unsafe");
     }
     const GumboNode *last = nullptr;
     std::size_t lastEnd = 0;
@@ -555,7 +593,8 @@ void HtmlHead::Parse::refuseUnsafeHead() const
             last = child, lastEnd = end;
     }
     if (last && isUnclosedComment(last))
-        throw PageRefused("its head ends inside a comment that is not closed");
+        throw PageRefused("its head ends inside a comment on " + lineOf(ownSpan(last)->first) +
+                          " that is not closed");
 }
 
 // The end of the head: after its last element or comment that comes before its end tag, else where
@@ -587,6 +626,48 @@ void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
     into.insertionInDeclaration_ = hasUnclosedDeclaration(page_, base_, into.insertionPoint_);
 }
 
+// A server-side include before the place where the head opens by itself, or at it (PHP's and ASP's
+// tags read as text there, which opens the body), most likely writes the page's head: once the
+// server expands it, elements placed here would sit in the body.
+void HtmlHead::Parse::noteIncludedHead(HtmlHead &into) const
+{
+    if (head_->v.element.original_tag.length > 0)
+        return;
+    const std::size_t implicitHead = std::min(page_.size(), base_ + head_->v.element.start_pos.offset);
+    for (const std::string_view include : {"<!--#include", "<?php", "<%"}) {
+        const std::size_t at = page_.substr(0, parsedEnd()).find(include, base_);
+        if (at != std::string_view::npos && at <= implicitHead) {
+            into.includedHead_ = "its head comes from an include (\"" + std::string(include) + "\" on " +
+                                 lineOf(at) + "), so elements written here would land in its body";
+            return;
+        }
+    }
+}
+
+// Whether the page is XML, and the letter case its head is written in.
+void HtmlHead::Parse::noteStyle(HtmlHead &into) const
+{
+    // The namespace counts on the HTML start tag itself: a later <html> tag in the body adds its
+    // attributes too, and a parse that stops at the body never sees it.
+    const GumboElement &html = output_->root->v.element;
+    const GumboAttribute *space = gumbo_get_attribute(&html.attributes, "xmlns");
+    const bool onItsTag = space && html.original_tag.length > 0 &&
+                          space->original_value.data >= html.original_tag.data &&
+                          space->original_value.data < html.original_tag.data + html.original_tag.length;
+    into.isXml_ =
+        source_.starts_with("<?xml") || (onItsTag && trimmed(space->value) == "http://www.w3.org/1999/xhtml");
+    // The five elements are left out: an update rewrites them, and must not change its own vote.
+    StyleVotes &votes = into.otherStyle_;
+    writtenStyle(head_->v.element, into.headTagStyle_);
+    for (const GumboNode *child : headContent()) {
+        if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboElement &e = child->v.element;
+        if (e.tag != GUMBO_TAG_TITLE && !(e.tag == GUMBO_TAG_META && metaKind(e)))
+            writtenStyle(e, votes);
+    }
+}
+
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its
 // position there. It must lie after the HTML start tag and everything before that.
 void HtmlHead::Parse::placeAtImplicitHead(HtmlHead &into) const
@@ -606,7 +687,8 @@ void HtmlHead::Parse::placeAtImplicitHead(HtmlHead &into) const
             if (const auto span = ownSpan(node))
                 earliest = std::max(earliest, span->second);
             if (isUnclosedComment(node))
-                throw PageRefused("a comment before its head is not closed");
+                throw PageRefused("a comment on " + lineOf(ownSpan(node)->first) +
+                                  " before its head is not closed");
         }
     };
     coverNodesBefore(output_->document->v.document.children, output_->root);
@@ -829,6 +911,9 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         return false;
     parse->refuseUnsafeHead();
     parse->placeInsertion(*this);
+    parse->noteStyle(*this);
+    parse->noteIncludedHead(*this);
+    fragment_ = !parse->hasPageTags();
     parsedLength_ = base + source.size();
     holdsMarkup_ = true;
     parse_ = std::move(parse);

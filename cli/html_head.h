@@ -58,6 +58,13 @@ struct Span
 class HtmlHead
 {
 public:
+    /// How tags are written, counted: names in lower or upper case, empty elements closed with "/>"
+    /// or open.
+    struct StyleVotes
+    {
+        int lower = 0, upper = 0, closed = 0, open = 0;
+    };
+
     /// One element in the source: [begin, end) covers its start tag through its end tag.
     struct Element
     {
@@ -65,6 +72,8 @@ public:
         std::size_t end = 0;
         bool inHead = false;
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
+        bool httpEquiv = false; // for a META: named by HTTP-EQUIV, not NAME
+        StyleVotes style;       // how its start tag is written, as one vote
     };
 
     /// Reads `page`, which must outlive this object while tree() or treeDifference() may be asked.
@@ -103,6 +112,21 @@ public:
 
     /// The encoding the page declares in a META element or an XML declaration, lower case, if any.
     const std::optional<std::string> &declaredEncoding() const { return declaredEncoding_; }
+
+    /// Whether the page is XML: it opens with an XML declaration, or its HTML element is in the
+    /// XHTML namespace.
+    bool isXml() const { return isXml_; }
+    /// How the head's elements are written, but the TITLE and the four named META elements, which
+    /// an update rewrites; and how its start tag is.
+    const StyleVotes &otherStyle() const { return otherStyle_; }
+    const StyleVotes &headTagStyle() const { return headTagStyle_; }
+    /// Whether the page has no doctype and no HTML, HEAD, BODY or TITLE tag: text with a few tags,
+    /// which new head elements would make a page of its own.
+    bool looksLikeFragment() const { return fragment_; }
+    /// Why new elements would not land in the head once a server has expanded the page: a
+    /// server-side include (<!--#include, <?php, <%) before or at the place where the head opens by
+    /// itself, which most likely writes the head. None for a page with a head start tag.
+    const std::optional<std::string> &includedHead() const { return includedHead_; }
 
     /// How many bytes of the page the parser was given for these answers: up to the end of the body
     /// start tag when stopping there gives the same head, else the whole page.
@@ -144,6 +168,11 @@ private:
     bool insertionInDeclaration_ = false;
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
+    bool isXml_ = false;
+    StyleVotes otherStyle_;
+    StyleVotes headTagStyle_;
+    bool fragment_ = false;
+    std::optional<std::string> includedHead_;
     std::size_t parsedLength_ = 0;
     bool holdsMarkup_ = false;
     bool reachedBody_ = false;

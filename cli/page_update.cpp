@@ -108,14 +108,10 @@ std::pair<std::size_t, std::size_t> removalOf(std::string_view page, const HtmlH
     return {lineStart, end};
 }
 
-std::string composedLine(HeadTag kind, const std::string &text, bool asciiOnly)
+// "TITLE elements" for "TITLE element".
+std::string pluralOf(std::string_view name)
 {
-    TagFields fields;
-    std::string *targets[] = {&fields.Title, &fields.Description, &fields.Keywords, &fields.RevisitAfter,
-                              &fields.CopyrightText};
-    *targets[static_cast<std::size_t>(kind)] = text;
-    const std::vector<std::string> lines = ComposeTags(fields, ComposeOptions{.asciiOnly = asciiOnly});
-    return lines.empty() ? std::string() : lines.front();
+    return std::string(name) + "s";
 }
 
 void refuseUnreadable(std::string_view page)
@@ -126,18 +122,14 @@ void refuseUnreadable(std::string_view page)
         throw PageRefused("it holds NUL bytes, so it is not an HTML page");
 }
 
-// Whether the tags go in as UTF-8: where the page is UTF-8 by its byte-order mark, its declaration or
-// its bytes; a page in another encoding gets references.
+// Whether the tags go in as UTF-8: only where the page says it is UTF-8, by its byte-order mark or
+// its declaration. Served without a charset, a page that says nothing is read as windows-1252, and
+// one in a 7-bit encoding (ISO-2022-JP) looks like ASCII; numeric references read right in UTF-8, in
+// every ASCII-based encoding and in ISO-2022-JP at a tag boundary, where they go.
 bool tagsInUtf8(std::string_view page, const HtmlHead &head, bool numericReferences)
 {
     const std::optional<std::string> &declared = head.declaredEncoding();
-    if (page.starts_with(ByteOrderMark) || (declared && namesUtf8(*declared)))
-        return !numericReferences;
-    if (declared)
-        return false;
-    if (firstIllFormedByte(page))
-        throw PageRefused("it declares no encoding and is not valid UTF-8");
-    return !numericReferences;
+    return !numericReferences && (page.starts_with(ByteOrderMark) || (declared && namesUtf8(*declared)));
 }
 
 // The edits of one page, worked out kind by kind: each kind's element is replaced or removed in
@@ -149,6 +141,7 @@ public:
 
     void editKind(HeadTag kind, std::string line);
     std::vector<PageUpdate::Edit> finish();
+    bool inserts() const { return !inserted_.empty(); }
     std::vector<PageUpdate::Warning> takeWarnings() { return std::move(warnings_); }
 
     // An element as an update writes it: its kind, and its place in the new page.
@@ -181,28 +174,59 @@ private:
     std::vector<HeadTag> removedKinds_;
 };
 
-// Each element of `kind` but the first in the head gets a warning, and with `removesAll` those in
-// the head go as well, so that a second run finds none.
+// The elements of `kind` but the first in the head get one warning for each way they are dealt
+// with, and with `removesAll` those in the head go as well, so that a second run finds none. A page
+// generated with one element per member gets a line, not one per element.
 void EditPlan::warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove)
 {
-    const std::string_view name = KindNames[static_cast<std::size_t>(kind)];
     const std::vector<HtmlHead::Element> &found = head_.elements(kind);
     const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
     const std::size_t firstLine = first != found.end() ? lines_.of(first->begin) : 0;
+    enum Fate
+    {
+        Removed,
+        LeftBesideTheFirst,
+        LeftOutsideTheHead
+    };
+    struct Group
+    {
+        std::size_t count = 0, firstLine = 0, lastLine = 0;
+    };
+    std::array<Group, 3> groups;
     for (auto e = found.begin(); e != found.end(); ++e) {
         if (e == first)
             continue;
-        std::string message;
-        if (removesAll && e->inHead) {
-            message = "another " + std::string(name) + ", removed as well";
+        const Fate fate = removesAll && e->inHead ? Removed
+                          : first != found.end()  ? LeftBesideTheFirst
+                                                  : LeftOutsideTheHead;
+        if (fate == Removed)
             toRemove.push_back(*e);
-        } else if (first != found.end()) {
-            message = "another " + std::string(name) + ", left as it is; the one on line " +
-                      std::to_string(firstLine) + " is the one updated";
+        Group &group = groups[fate];
+        group.lastLine = lines_.of(e->begin);
+        if (group.count++ == 0)
+            group.firstLine = group.lastLine;
+    }
+    const std::string name(KindNames[static_cast<std::size_t>(kind)]);
+    const std::string theFirst = "the one on line " + std::to_string(firstLine) + " is the one updated";
+    for (std::size_t fate = 0; fate < groups.size(); ++fate) {
+        const Group &g = groups[fate];
+        if (g.count == 0)
+            continue;
+        std::string message;
+        if (g.count == 1) {
+            message = fate == Removed              ? "another " + name + ", removed as well"
+                      : fate == LeftBesideTheFirst ? "another " + name + ", left as it is; " + theFirst
+                                                   : "a " + name + " outside the head, left as it is";
         } else {
-            message = "a " + std::string(name) + " outside the head, left as it is";
+            const std::string others = std::to_string(g.count) + " other " + pluralOf(name);
+            const std::string lines =
+                ", lines " + std::to_string(g.firstLine) + "-" + std::to_string(g.lastLine);
+            message = fate == Removed              ? others + lines + ", removed as well"
+                      : fate == LeftBesideTheFirst ? others + lines + ", left as they are; " + theFirst
+                                                   : std::to_string(g.count) + " " + pluralOf(name) +
+                                                         " outside the head" + lines + ", left as they are";
         }
-        warnings_.push_back({lines_.of(e->begin), std::move(message)});
+        warnings_.push_back({g.firstLine, std::move(message), g.count});
     }
 }
 
@@ -378,22 +402,103 @@ void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::
 
 PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences,
                        ParseBudget *budget)
+    : PageUpdate(page, fields, PageOptions{.numericReferences = numericReferences}, budget)
+{
+}
+
+namespace {
+
+std::size_t lineAt(std::string_view page, std::size_t offset)
+{
+    return 1 + static_cast<std::size_t>(
+                   std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// How the page writes its head: by its other elements, or where they say nothing (a head of a
+// TITLE alone), by its start tag and the five elements that stay. Those written take the style
+// chosen, so a second run chooses it again.
+HtmlHead::StyleVotes styleVotes(const HtmlHead &head, const PageFields &fields)
+{
+    HtmlHead::StyleVotes votes = head.otherStyle();
+    const bool caseSaid = votes.lower + votes.upper > 0;
+    const bool closingSaid = votes.closed + votes.open > 0;
+    if (!caseSaid)
+        votes.lower += head.headTagStyle().lower, votes.upper += head.headTagStyle().upper;
+    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+        if (fields[k] && fields[k]->empty())
+            continue; // its elements go
+        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k))) {
+            if (!e.inHead)
+                continue;
+            if (!caseSaid)
+                votes.lower += e.style.lower, votes.upper += e.style.upper;
+            if (!closingSaid)
+                votes.closed += e.style.closed, votes.open += e.style.open;
+        }
+    }
+    return votes;
+}
+
+// The kind's new element in the page's own style, and a warning when its text had to be cut.
+std::string composedLine(HeadTag kind, const std::string &text, const HtmlHead &head,
+                         const ComposeOptions &style, std::string_view page,
+                         std::vector<PageUpdate::Warning> &warnings)
+{
+    const std::vector<HtmlHead::Element> &found = head.elements(kind);
+    const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
+    ComposeOptions options = style;
+    options.httpEquiv = first != found.end() && first->httpEquiv;
+    const std::optional<ComposedTag> tag = ComposeTag(static_cast<std::size_t>(kind), text, options);
+    if (!tag)
+        return {};
+    if (tag->cut())
+        warnings.push_back({first != found.end() ? lineAt(page, first->begin) : 0,
+                            "the " + std::string(KindNames[static_cast<std::size_t>(kind)]) +
+                                "'s text is cut to " + std::to_string(tag->keptCharacters) + " of its " +
+                                std::to_string(tag->characters) + " characters, as a line holds " +
+                                std::to_string(MaxTagLineLength)});
+    return tag->line;
+}
+
+} // namespace
+
+PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const PageOptions &options,
+                       ParseBudget *budget)
     : page_(page)
 {
     refuseUnreadable(page);
     ParseBudget own = budget ? ParseBudget{} : ParseBudget::forPage(page.size());
     ParseBudget &spent = budget ? *budget : own;
     HtmlHead head(page, spent);
-    utf8_ = tagsInUtf8(page, head, numericReferences);
+    utf8_ = tagsInUtf8(page, head, options.numericReferences);
+    const HtmlHead::StyleVotes votes = styleVotes(head, fields);
+    // A page that closes its empty elements as XML does gets XHTML too, which HTML reads alike.
+    xhtml_ = options.xhtml || head.isXml() || votes.closed > votes.open;
+    const ComposeOptions style{.asciiOnly = !utf8_,
+                               .referencesCountAsOne = true,
+                               .style = xhtml_                      ? TagStyle::Xhtml
+                                        : votes.lower > votes.upper ? TagStyle::Lower
+                                                                    : TagStyle::Upper};
     EditPlan plan(page, head);
+    std::vector<Warning> cuts;
     for (std::size_t k = 0; k < HeadTagCount; ++k) {
         if (fields[k]) {
             const auto kind = static_cast<HeadTag>(k);
-            plan.editKind(kind, composedLine(kind, *fields[k], !utf8_));
+            plan.editKind(kind, composedLine(kind, *fields[k], head, style, page, cuts));
         }
     }
+    // Replacing or removing an element keeps what the page's author placed; adding one would put it
+    // after an include's head, or make a fragment a page.
+    if (plan.inserts() && head.includedHead())
+        throw PageRefused(*head.includedHead());
+    if (plan.inserts() && head.looksLikeFragment())
+        throw PageRefused(
+            "it has no doctype and no HTML, HEAD, BODY or TITLE tag, so it looks like a fragment "
+            "of a page, not a page");
     edits_ = plan.finish();
-    warnings_ = plan.takeWarnings();
+    warnings_ = std::move(cuts);
+    for (Warning &w : plan.takeWarnings())
+        warnings_.push_back(std::move(w));
     result_ = applied(page, edits_);
     if (!edits_.empty()) {
         // The old tree in its compact form, so that the two parses never hold memory together.
