@@ -24,7 +24,7 @@ fail() {
 help_problems() { # program
     "$1" --help | python3 -c '
 import re, sys
-option = r"(-[A-Za-z0-9]|--[a-z][a-z-]*)([= ][A-Z][A-Z_]*)?"
+option = r"(-[A-Za-z0-9]|--[a-z][a-z0-9-]*)([= ][A-Z][A-Z_]*)?"
 spec = re.compile(r" +%s(, %s)*$" % (option, option))
 for number, line in enumerate(sys.stdin.read().splitlines(), 1):
     if len(line) > 80:
