@@ -40,6 +40,11 @@ public:
         std::size_t end = 0;
         bool inHead = false;
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
+        // What a reader takes from it: a TITLE's text, a META element's CONTENT, with references
+        // decoded; and where that stands in the source, [textBegin, textEnd), quotes left out.
+        std::string text;
+        std::size_t textBegin = 0;
+        std::size_t textEnd = 0;
     };
 
     /// Reads `page` (which must outlive this object only during the call). Throws PageRefused with a
