@@ -52,6 +52,7 @@ bench: deps-test build
 	bench/cli_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/cli/print_line $(BUILD)/bench/cli/spawn_timer
 	bench/click_vs_floor.sh $(BUILD)/bench/click/click_paint $(BUILD)/bench/click/floor_click $(BIN)
 	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags
+	bench/hostile_pages.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/update/page_cost
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
 install: build
@@ -64,16 +65,19 @@ deb: deps-test build
 	mkdir -p dist
 	cp $(BUILD)/package/*.deb dist/
 
-# Fuzzes the composer for FUZZ_SECONDS. New inputs go to build/fuzz/corpus; the committed seeds in
-# fuzz/corpus stay as they are. A breach leaves its input in build/fuzz/ and fails the target.
+# Fuzzes the composer, then the head reader and the page update, for FUZZ_SECONDS each. New inputs go
+# to build/fuzz/corpus and build/fuzz/update_corpus; the committed seeds in fuzz/corpus and
+# fuzz/update_corpus stay as they are. A breach leaves its input in build/fuzz/ and fails the target.
 FUZZ_SECONDS ?= 300
 
 fuzz: deps-test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
-	mkdir -p build/fuzz/corpus
+	mkdir -p build/fuzz/corpus build/fuzz/update_corpus
 	build/fuzz/fuzz/compose_tags_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/compose_tags.dict \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+	build/fuzz/fuzz/page_update_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/page_update.dict \
+		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/update_corpus fuzz/update_corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

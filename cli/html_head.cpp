@@ -3,6 +3,9 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -12,34 +15,74 @@ namespace brisklet {
 
 namespace {
 
+// Why a parse was stopped before its end.
+enum class Stop
+{
+    None,
+    Memory,      // the budget's memory is spent
+    Time,        // the budget's time is spent
+    NoMemory,    // malloc failed
+    ParserCheck, // one of gumbo's own assertions failed
+};
+
 // Gumbo allocates many small pieces and frees them one by one, recursively at the end. A bump arena
-// that is dropped whole is faster, and it keeps a deeply nested page from overflowing the stack.
+// that is dropped whole is faster, and it keeps a deeply nested page from overflowing the stack. It
+// also holds the parse to its budget: each allocation counts against the memory, and every so many
+// the clock is read, as every step of gumbo's slow shapes allocates.
 //
-// A failed allocation throws out of gumbo's C frames, up to the parse's caller. That relies on two
-// things: Debian builds libgumbo with unwind tables (.eh_frame, the amd64 default), and nothing of gumbo
-// outlives the parse: it keeps no global state, and every byte of its half-built tree is in this arena,
-// dropped whole with it.
+// A parse that must stop jumps (longjmp) from the allocator, or from gumbo's failed assertion, back
+// to runGumbo() below. The jump skips only gumbo's C frames, and that is sound because nothing of
+// gumbo outlives the parse: it keeps no global state, every byte of its half-built tree is in this
+// arena, dropped whole with it, and no C++ object lives in the frames skipped. No exception ever
+// goes through gumbo, so nothing relies on unwind tables in the C library.
 class Arena
 {
 public:
-    Arena() = default;
+    explicit Arena(ParseBudget &budget) : budget_(budget) {}
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
     ~Arena()
     {
         for (void *block : blocks_)
             std::free(block);
+        budget_.used -= taken_;
     }
+
+    static void *allocate(void *arena, std::size_t size)
+    {
+        return static_cast<Arena *>(arena)->allocate(size);
+    }
+    static void deallocate(void *, void *) {}
+
+    // Ends the parse that runs on this arena, with `why`.
+    [[noreturn]] void stop(Stop why)
+    {
+        stopped_ = why;
+        std::longjmp(escape_, 1);
+    }
+    Stop stopped() const { return stopped_; }
+    std::jmp_buf &escape() { return escape_; }
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 20;
+    static constexpr unsigned ClockEvery = 256;
 
     void *allocate(std::size_t size)
     {
         size = (size + 15) & ~std::size_t{15};
+        if (calls_++ % ClockEvery == 0 && std::chrono::steady_clock::now() > budget_.deadline)
+            stop(Stop::Time);
         if (size > left_) {
             const std::size_t blockSize = std::max(size, BlockSize);
+            if (blockSize > budget_.memory - std::min(budget_.memory, budget_.used))
+                stop(Stop::Memory);
             void *block = std::malloc(blockSize);
             if (!block)
-                throw std::bad_alloc();
+                stop(Stop::NoMemory);
             blocks_.push_back(block);
+            budget_.used += blockSize;
+            budget_.peak = std::max(budget_.peak, budget_.used);
+            taken_ += blockSize;
             next_ = static_cast<char *>(block);
             left_ = blockSize;
         }
@@ -49,18 +92,51 @@ public:
         return out;
     }
 
-    static void *allocate(void *arena, std::size_t size)
-    {
-        return static_cast<Arena *>(arena)->allocate(size);
-    }
-    static void deallocate(void *, void *) {}
-
-private:
-    static constexpr std::size_t BlockSize = 1 << 20;
+    ParseBudget &budget_;
     std::vector<void *> blocks_;
     char *next_ = nullptr;
     std::size_t left_ = 0;
+    std::size_t taken_ = 0;
+    unsigned calls_ = 0;
+    Stop stopped_ = Stop::None;
+    std::jmp_buf escape_;
 };
+
+// The arena of the parse running on this thread, for gumbo's assertions to stop it.
+thread_local Arena *runningParse = nullptr;
+
+// Runs gumbo over `source` on `arena`; null when the parse was stopped. Nothing here may need a
+// destructor between setjmp and gumbo's return: the stop jumps straight back.
+const GumboOutput *runGumbo(const GumboOptions &options, std::string_view source, Arena &arena)
+{
+    runningParse = &arena;
+    if (setjmp(arena.escape()) != 0) {
+        runningParse = nullptr;
+        return nullptr;
+    }
+    const GumboOutput *output = gumbo_parse_with_options(&options, source.data(), source.size());
+    runningParse = nullptr;
+    return output;
+}
+
+// Why a stopped parse refuses the page.
+[[noreturn]] void refuseStopped(Stop why, const ParseBudget &budget)
+{
+    switch (why) {
+    case Stop::Memory:
+        throw PageRefused("the parser would need more than " + std::to_string(budget.memory >> 20) +
+                          " MiB for it; it holds too many elements for its size");
+    case Stop::Time:
+        throw PageRefused("parsing it would take longer than its size allows (half a second and one per "
+                          "MiB); it has thousands of elements left open, or of attributes on one element");
+    case Stop::ParserCheck:
+        throw PageRefused("the parser stopped on one of its own checks, so it cannot be read safely");
+    case Stop::NoMemory:
+    case Stop::None:
+        break;
+    }
+    throw std::bad_alloc();
+}
 
 // HTML's names compare in ASCII case, never in the locale's.
 char asciiLower(char c)
@@ -121,12 +197,16 @@ std::optional<std::string> charsetOfContentType(std::string_view content)
     return std::string(rest);
 }
 
-// The encoding in an XML declaration at the very start, as XHTML pages have.
+// The encoding in an XML declaration at the very start, as XHTML pages have. The parser ends the
+// declaration at its first '>', and so does this: a quote left open must not run on into the page.
 std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
 {
     if (!page.starts_with("<?xml"))
         return std::nullopt;
-    const std::string_view declaration = page.substr(0, page.find("?>"));
+    const std::size_t close = page.find('>');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view declaration = page.substr(0, page[close - 1] == '?' ? close - 1 : close);
     const std::size_t at = declaration.find("encoding");
     if (at == std::string_view::npos)
         return std::nullopt;
@@ -138,10 +218,10 @@ std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
         return std::nullopt;
     const char quote = rest.front();
     rest.remove_prefix(1);
-    const std::size_t close = rest.find(quote);
-    if (close == std::string_view::npos || close == 0)
+    const std::size_t end = rest.find(quote);
+    if (end == std::string_view::npos || end == 0)
         return std::nullopt;
-    return lowered(trimmed(rest.substr(0, close)));
+    return lowered(trimmed(rest.substr(0, end)));
 }
 
 std::optional<HeadTag> metaKind(const GumboElement &meta)
@@ -235,29 +315,51 @@ std::optional<std::size_t> headPrefixLength(std::string_view source)
     return close + 1;
 }
 
+// Whether a doctype or an XML declaration opens in [from, to) and is not closed there: the parser
+// would read everything after it, new elements too, as part of it.
+bool hasUnclosedDeclaration(std::string_view page, std::size_t from, std::size_t to)
+{
+    const std::string_view text = page.substr(from, to - from);
+    if (text.starts_with("<?xml") && text.find('>') == std::string_view::npos)
+        return true;
+    for (std::size_t at = text.find("<!"); at != std::string_view::npos; at = text.find("<!", at + 2)) {
+        if (startsWithIgnoringCase(text.substr(at + 2), "doctype") &&
+            text.find('>', at) == std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // One parse of the page and the questions asked of it, each in a function of its own.
 class HtmlHead::Parse
 {
 public:
-    Parse(std::string_view page, std::size_t base, std::string_view source)
-        : page_(page), base_(base), source_(source)
+    Parse(std::string_view page, std::size_t base, std::string_view source, ParseBudget &budget)
+        : page_(page), base_(base), source_(source), arena_(budget)
     {
         GumboOptions options = kGumboDefaultOptions;
         options.allocator = &Arena::allocate;
         options.deallocator = &Arena::deallocate;
         options.userdata = &arena_;
         options.max_errors = 0; // the page's mistakes are not ours to report
-        output_ = gumbo_parse_with_options(&options, source.data(), source.size());
+        output_ = runGumbo(options, source, arena_);
+        if (!output_)
+            refuseStopped(arena_.stopped(), budget);
     }
 
     void collectElements(HtmlHead &into);
     bool reachedBody() const;
+    bool holdsMarkup() const { return anyMarkup_; }
     void refuseUnsafeHead() const;
     void placeInsertion(HtmlHead &into) const;
+    Tree tree(const std::vector<Span> &skipped) const;
+    std::optional<std::size_t> differenceFrom(const Tree &old, const std::vector<Span> &skipped) const;
 
 private:
+    class Walk;
+
     // The head's children that stand before its end tag and have source text, in order.
     std::vector<const GumboNode *> headContent() const;
     void placeAtImplicitHead(HtmlHead &into) const;
@@ -509,6 +611,9 @@ void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
         lastLineStartingElement
             ? blanksBefore(*lastLineStartingElement)
             : (into.insertsAfterContent_ ? std::string() : blanksBefore(into.insertionPoint_));
+    if (hasUnclosedDeclaration(page_, base_, into.insertionPoint_))
+        throw PageRefused("its doctype or XML declaration is not closed before the place of the new "
+                          "elements, which would become part of it");
 }
 
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its
@@ -539,7 +644,186 @@ void HtmlHead::Parse::placeAtImplicitHead(HtmlHead &into) const
         throw PageRefused("the parser gives no safe place for the head's elements");
 }
 
+// The nodes of a tree in document order, as two parses are compared: an element's start and end,
+// texts without their blanks at both ends (texts of blanks alone left out), comments; the elements
+// at the skipped spans left out whole.
+class HtmlHead::Parse::Walk
+{
+public:
+    struct Item
+    {
+        const GumboNode *node = nullptr;
+        bool closes = false;
+        std::string_view text; // a text's or comment's, trimmed
+    };
+
+    Walk(const Parse &parse, const std::vector<Span> &skipped) : parse_(parse), skipped_(skipped)
+    {
+        const GumboNode *document = parse.output_->document;
+        for (unsigned i = document->v.document.children.length; i-- > 0;)
+            stack_.push_back({static_cast<const GumboNode *>(document->v.document.children.data[i]), false});
+    }
+
+    std::optional<Item> next()
+    {
+        while (!stack_.empty()) {
+            const auto [node, closes] = stack_.back();
+            stack_.pop_back();
+            if (closes)
+                return Item{node, true, {}};
+            if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+                const auto span = parse_.ownSpan(node);
+                if (span && std::find(skipped_.begin(), skipped_.end(), Span{span->first, span->second}) !=
+                                skipped_.end())
+                    continue;
+                stack_.push_back({node, true});
+                const GumboVector &children = node->v.element.children;
+                for (unsigned i = children.length; i-- > 0;)
+                    stack_.push_back({static_cast<const GumboNode *>(children.data[i]), false});
+                return Item{node, false, {}};
+            }
+            const std::string_view text = node->v.text.text ? trimmed(node->v.text.text) : std::string_view();
+            if (node->type == GUMBO_NODE_COMMENT || !text.empty())
+                return Item{node, false, text};
+        }
+        return std::nullopt;
+    }
+
+private:
+    const Parse &parse_;
+    const std::vector<Span> &skipped_;
+    std::vector<std::pair<const GumboNode *, bool>> stack_;
+};
+
+namespace {
+
+// An element's name as the page spells it, for elements gumbo does not know.
+std::string elementName(const GumboElement &e)
+{
+    if (e.tag != GUMBO_TAG_UNKNOWN)
+        return gumbo_normalized_tagname(e.tag);
+    GumboStringPiece name = e.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return lowered(std::string_view(name.data, name.length));
+}
+
+void appendText(std::string &out, std::string_view text)
+{
+    out += text;
+    out += '\0';
+}
+
+// One item of a walk, in the form HtmlHead::Tree keeps: its kind, then what makes it what it is.
+void appendItem(std::string &out, const GumboNode *node, bool closes, std::string_view text)
+{
+    if (closes) {
+        out += 'c';
+    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+        const GumboElement &e = node->v.element;
+        out += node->type == GUMBO_NODE_TEMPLATE ? 't' : 'e';
+        out += std::to_string(e.tag_namespace);
+        appendText(out, elementName(e));
+        for (unsigned i = 0; i < e.attributes.length; ++i) {
+            const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
+            out += std::to_string(a->attr_namespace);
+            appendText(out, a->name);
+            appendText(out, a->value);
+        }
+    } else {
+        out += node->type == GUMBO_NODE_COMMENT ? '!' : 'x';
+        out += text;
+    }
+}
+
+void appendDoctype(std::string &out, const GumboDocument &d)
+{
+    out += d.has_doctype ? 'D' : 'N';
+    appendText(out, d.name);
+    appendText(out, d.public_identifier);
+    appendText(out, d.system_identifier);
+}
+
+} // namespace
+
+HtmlHead::Tree HtmlHead::Parse::tree(const std::vector<Span> &skipped) const
+{
+    Tree out;
+    appendDoctype(out.items, output_->document->v.document);
+    out.ends.push_back(out.items.size());
+    out.where.push_back(base_);
+    Walk walk(*this, skipped);
+    while (const auto item = walk.next()) {
+        appendItem(out.items, item->node, item->closes, item->text);
+        out.ends.push_back(out.items.size());
+        const auto span = ownSpan(item->node);
+        out.where.push_back(span ? (item->closes ? span->second : span->first) : out.where.back());
+    }
+    return out;
+}
+
+// Where, in the old page, `old` first differs from this tree; none when they agree.
+std::optional<std::size_t> HtmlHead::Parse::differenceFrom(const Tree &old,
+                                                           const std::vector<Span> &skipped) const
+{
+    std::string item;
+    appendDoctype(item, output_->document->v.document);
+    std::size_t index = 0;
+    Walk walk(*this, skipped);
+    while (true) {
+        const std::size_t begin = index == 0 ? 0 : old.ends[index - 1];
+        if (index == old.ends.size() ||
+            std::string_view(old.items).substr(begin, old.ends[index] - begin) != item)
+            return old.where[std::min(index, old.where.size() - 1)];
+        ++index;
+        const auto next = walk.next();
+        if (!next)
+            break;
+        item.clear();
+        appendItem(item, next->node, next->closes, next->text);
+    }
+    return index == old.ends.size() ? std::nullopt : std::optional(old.where[index]);
+}
+
+ParseBudget ParseBudget::forPage(std::size_t pageSize)
+{
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    ParseBudget budget;
+    budget.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500) +
+                      std::chrono::microseconds(pageSize * 1'000'000 / MiB);
+    budget.memory = 16 * MiB + 16 * pageSize;
+    return budget;
+}
+
 HtmlHead::HtmlHead(std::string_view page, bool wholePage)
+{
+    ParseBudget budget = ParseBudget::forPage(page.size());
+    readWithin(page, wholePage, budget);
+}
+
+HtmlHead::HtmlHead(std::string_view page, ParseBudget &budget)
+{
+    readWithin(page, false, budget);
+}
+
+HtmlHead HtmlHead::written(std::string_view page, std::size_t parseLength, ParseBudget &budget)
+{
+    const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    HtmlHead head;
+    const std::string_view source = page.substr(base, parseLength - std::min(parseLength, base));
+    head.parse_ = std::make_unique<Parse>(page, base, source, budget);
+    head.parse_->collectElements(head);
+    head.holdsMarkup_ = head.parse_->holdsMarkup();
+    head.reachedBody_ = head.parse_->reachedBody();
+    head.parsedLength_ = base + source.size();
+    return head;
+}
+
+HtmlHead::HtmlHead() = default;
+HtmlHead::HtmlHead(HtmlHead &&) noexcept = default;
+HtmlHead &HtmlHead::operator=(HtmlHead &&) noexcept = default;
+HtmlHead::~HtmlHead() = default;
+
+void HtmlHead::readWithin(std::string_view page, bool wholePage, ParseBudget &budget)
 {
     // Gumbo takes a byte-order mark for text, which would push the head into the body.
     const std::size_t base = page.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -547,25 +831,60 @@ HtmlHead::HtmlHead(std::string_view page, bool wholePage)
     // Most of a page is its body, and the head is settled once the body has begun: parse up to there
     // when that is safe, which saves most of the parsing time.
     if (const auto prefix = wholePage ? std::nullopt : headPrefixLength(source)) {
-        if (read(page, base, source.substr(0, *prefix), true))
+        if (read(page, base, source.substr(0, *prefix), true, budget))
             return;
         *this = HtmlHead();
     }
-    read(page, base, source, false);
+    read(page, base, source, false, budget);
 }
 
-HtmlHead::HtmlHead() = default;
-
-bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix)
+bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view source, bool prefix,
+                    ParseBudget &budget)
 {
-    Parse parse(page, base, source);
-    parse.collectElements(*this);
-    if (prefix && !parse.reachedBody())
+    auto parse = std::make_unique<Parse>(page, base, source, budget);
+    parse->collectElements(*this);
+    reachedBody_ = parse->reachedBody();
+    if (prefix && !reachedBody_)
         return false;
-    parse.refuseUnsafeHead();
-    parse.placeInsertion(*this);
+    parse->refuseUnsafeHead();
+    parse->placeInsertion(*this);
     parsedLength_ = base + source.size();
+    holdsMarkup_ = true;
+    parse_ = std::move(parse);
     return true;
 }
 
+HtmlHead::Tree HtmlHead::tree(const std::vector<Span> &skipped) const
+{
+    return parse_ ? parse_->tree(skipped) : Tree{};
+}
+
+void HtmlHead::dropParse()
+{
+    parse_.reset();
+}
+
+std::optional<std::string> HtmlHead::treeDifference(const Tree &old, const std::vector<Span> &skipped) const
+{
+    if (!parse_ || old.ends.empty())
+        return "without a tree to compare";
+    if (const auto at = parse_->differenceFrom(old, skipped))
+        return "near byte " + std::to_string(*at + 1);
+    return std::nullopt;
+}
+
 } // namespace brisklet
+
+// glibc's assertion handler (the interface of assert.h), in place of the C library's for this
+// program: Debian's libgumbo.a keeps its assertions, and one that fails on a hostile page must stop
+// that page's parse, not the whole run. Outside a parse it does what glibc's does. The "parser
+// check" test in tests/cli/html_head_test.cpp guards it.
+extern "C" [[noreturn]] void __assert_fail(const char *assertion, const char *file, unsigned int line,
+                                           const char *function) noexcept
+{
+    if (brisklet::Arena *arena = brisklet::runningParse)
+        arena->stop(brisklet::Stop::ParserCheck);
+    std::fprintf(stderr, "%s: %s:%u: %s%sAssertion `%s' failed.\n", program_invocation_short_name, file, line,
+                 function ? function : "", function ? ": " : "", assertion);
+    std::abort();
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// What the parses of one page may cost together. A parse that would need more is stopped and the
+/// page refused: a few hostile shapes (thousands of elements left open, of attributes on one
+/// element, of elements in few bytes) cost gumbo far more than any real page does.
+struct ParseBudget
+{
+    /// The budget of a page of `pageSize` bytes: half a second plus one second per MiB for all its
+    /// parses, and 16 MiB plus 16 times its size of parser memory at any one time.
+    static ParseBudget forPage(std::size_t pageSize);
+
+    std::chrono::steady_clock::time_point deadline;
+    std::size_t memory = 0; // bytes the parser may hold at once
+    std::size_t used = 0;   // bytes it holds now
+    std::size_t peak = 0;   // the most it held
+};
+
+/// A stretch of a page, [begin, end) in bytes.
+struct Span
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    friend bool operator==(const Span &, const Span &) = default;
+};
+
 /// Where the page's head and its tag elements are, as an HTML5 parser (gumbo) reads the page. All
 /// positions are byte offsets into the page as given, byte-order mark included.
 class HtmlHead
@@ -51,6 +76,15 @@ public:
     /// one-line reason when the page holds no HTML markup or no safe place for new elements. The parse stops
     /// where the body begins when that gives the same result; `wholePage` parses every byte regardless.
     explicit HtmlHead(std::string_view page, bool wholePage = false);
+    /// The same within `budget`, which it spends.
+    HtmlHead(std::string_view page, ParseBudget &budget);
+    /// Reads a page as an update wrote it, to check it: the first `parseLength` bytes exactly, with
+    /// no refusal and no insertion point, only the elements and the tree.
+    static HtmlHead written(std::string_view page, std::size_t parseLength, ParseBudget &budget);
+
+    HtmlHead(HtmlHead &&) noexcept;
+    HtmlHead &operator=(HtmlHead &&) noexcept;
+    ~HtmlHead();
 
     /// The elements of one kind in document order, wherever the parser put them; those in a
     /// template's contents, in SVG or MathML, and in comments or scripts never count.
@@ -73,6 +107,26 @@ public:
     /// How many bytes of the page the parser was given for these answers: up to the end of the body
     /// start tag when stopping there gives the same head, else the whole page.
     std::size_t parsedLength() const { return parsedLength_; }
+    /// Whether the parser found any markup: an element, a doctype.
+    bool holdsMarkup() const { return holdsMarkup_; }
+    /// Whether a parse of a start of the page saw the body open with the start tag that ends it.
+    bool reachedBody() const { return reachedBody_; }
+
+    /// The parse's tree in a compact form that outlives it: its elements with their attributes,
+    /// texts without the blanks at their ends (blank texts left out) and comments, in document order,
+    /// the elements at `skipped` left out whole.
+    struct Tree
+    {
+        std::string items;              // one after the other
+        std::vector<std::size_t> ends;  // where each item ends in `items`
+        std::vector<std::size_t> where; // where each item is in the page
+    };
+    Tree tree(const std::vector<Span> &skipped) const;
+    /// Frees the parse; tree() and treeDifference() need it.
+    void dropParse();
+    /// Where this page's tree, without the elements at `skipped`, first differs from `old`; none
+    /// when they agree.
+    std::optional<std::string> treeDifference(const Tree &old, const std::vector<Span> &skipped) const;
 
 private:
     class Parse;
@@ -80,7 +134,9 @@ private:
     HtmlHead();
     // Parses `source`, the page from `base` on or a start of it (`prefix`); false when a prefix turns
     // out not to reach into the body.
-    bool read(std::string_view page, std::size_t base, std::string_view source, bool prefix);
+    bool read(std::string_view page, std::size_t base, std::string_view source, bool prefix,
+              ParseBudget &budget);
+    void readWithin(std::string_view page, bool wholePage, ParseBudget &budget);
 
     std::array<std::vector<Element>, HeadTagCount> elements_;
     std::size_t insertionPoint_ = 0;
@@ -88,6 +144,9 @@ private:
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
     std::size_t parsedLength_ = 0;
+    bool holdsMarkup_ = false;
+    bool reachedBody_ = false;
+    std::unique_ptr<Parse> parse_;
 };
 
 } // namespace brisklet

@@ -155,6 +155,19 @@ public:
     std::vector<PageUpdate::Edit> finish();
     std::vector<PageUpdate::Warning> takeWarnings() { return std::move(warnings_); }
 
+    // An element as an update writes it: its kind, and its place in the new page.
+    struct Written
+    {
+        HeadTag kind;
+        Span span;
+    };
+    // Where each new element stands in the page that `edits`, this plan's, make.
+    std::vector<Written> written(const std::vector<PageUpdate::Edit> &edits) const;
+    // The old page's elements that are replaced or removed.
+    const std::vector<Span> &changed() const { return changed_; }
+    // The kinds whose elements all go from the head.
+    const std::vector<HeadTag> &removedKinds() const { return removedKinds_; }
+
 private:
     void warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove);
     PageUpdate::Edit insertion() const;
@@ -165,7 +178,11 @@ private:
     std::vector<PageUpdate::Edit> edits_;
     std::vector<PageUpdate::Warning> warnings_;
     std::vector<std::string> inserted_;
+    std::vector<HeadTag> insertedKinds_;
     std::vector<std::pair<std::size_t, std::size_t>> removed_;
+    std::vector<std::pair<std::size_t, HeadTag>> replaced_; // by the offset of the element
+    std::vector<Span> changed_;
+    std::vector<HeadTag> removedKinds_;
 };
 
 // Each element of `kind` but the first in the head gets a warning, and with `removesAll` those in
@@ -201,8 +218,10 @@ void EditPlan::editKind(HeadTag kind, std::string line)
     const std::vector<HtmlHead::Element> &found = head_.elements(kind);
     const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
     if (first == found.end()) {
-        if (!line.empty())
+        if (!line.empty()) {
             inserted_.push_back(std::move(line));
+            insertedKinds_.push_back(kind);
+        }
         return;
     }
     if (kind == HeadTag::Title && !first->hasEndTag)
@@ -210,11 +229,40 @@ void EditPlan::editKind(HeadTag kind, std::string line)
                           " has no end tag, so the rest of the page reads as its text");
     if (line.empty()) {
         toRemove.insert(toRemove.begin(), *first);
-        for (const HtmlHead::Element &e : toRemove)
+        for (const HtmlHead::Element &e : toRemove) {
             removed_.push_back(removalOf(page_, e));
+            changed_.push_back({e.begin, e.end});
+        }
+        removedKinds_.push_back(kind);
     } else if (page_.substr(first->begin, first->end - first->begin) != line) {
         edits_.push_back({first->begin, first->end - first->begin, std::move(line)});
+        replaced_.emplace_back(first->begin, kind);
+        changed_.push_back({first->begin, first->end});
     }
+}
+
+std::vector<EditPlan::Written> EditPlan::written(const std::vector<PageUpdate::Edit> &edits) const
+{
+    std::vector<Written> out;
+    std::size_t shift = 0; // new offsets minus old ones, before the edit; it wraps below zero exactly
+    for (const PageUpdate::Edit &e : edits) {
+        const std::size_t at = e.offset + shift;
+        if (e.length > 0 && !e.text.empty()) {
+            const auto r = std::find_if(replaced_.begin(), replaced_.end(),
+                                        [&](const auto &entry) { return entry.first == e.offset; });
+            if (r != replaced_.end())
+                out.push_back({r->second, {at, at + e.text.size()}});
+        } else if (e.length == 0) {
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < inserted_.size(); ++i) {
+                const std::size_t found = e.text.find(inserted_[i], from);
+                out.push_back({insertedKinds_[i], {at + found, at + found + inserted_[i].size()}});
+                from = found + inserted_[i].size();
+            }
+        }
+        shift += e.text.size() - e.length;
+    }
+    return out;
 }
 
 // The new elements as one edit at the head's insertion point, on lines of their own.
@@ -268,10 +316,74 @@ std::vector<PageUpdate::Edit> EditPlan::finish()
 
 } // namespace
 
-PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences) : page_(page)
+namespace {
+
+std::string applied(std::string_view page, const std::vector<PageUpdate::Edit> &edits)
+{
+    std::string out;
+    std::size_t size = page.size();
+    for (const PageUpdate::Edit &e : edits)
+        size = size - e.length + e.text.size();
+    out.reserve(size);
+    std::size_t at = 0;
+    for (const PageUpdate::Edit &e : edits) {
+        out.append(page.substr(at, e.offset - at));
+        out += e.text;
+        at = e.offset + e.length;
+    }
+    out.append(page.substr(at));
+    return out;
+}
+
+// The net under every rule of the head reader: the new bytes, parsed as far as the old ones were,
+// must hold in the head exactly the elements written, at their places, and the rest of the tree as
+// it was.
+void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::string &bytes,
+                  const EditPlan &plan, const std::vector<PageUpdate::Edit> &edits, ParseBudget &budget)
+{
+    std::size_t length = before.parsedLength();
+    for (const PageUpdate::Edit &e : edits)
+        length += e.text.size() - e.length;
+    const HtmlHead after = HtmlHead::written(bytes, length, budget);
+    if (!after.holdsMarkup())
+        throw PageRefused("the update would leave it with no HTML markup at all");
+    const auto refuse = [](const std::string &where) {
+        throw PageRefused("the updated page would read differently from what was meant (" + where +
+                          "), so it is left as it was");
+    };
+    if (before.reachedBody() && !after.reachedBody())
+        refuse("its body would begin elsewhere");
+    if (after.declaredEncoding() != before.declaredEncoding())
+        refuse("it would declare another encoding, or none");
+    std::vector<Span> writtenSpans;
+    for (const EditPlan::Written &w : plan.written(edits)) {
+        const std::vector<HtmlHead::Element> &found = after.elements(w.kind);
+        if (std::none_of(found.begin(), found.end(), [&](const HtmlHead::Element &e) {
+                return e.inHead && e.begin == w.span.begin && e.end == w.span.end &&
+                       (w.kind != HeadTag::Title || e.hasEndTag);
+            }))
+            refuse("a new " + std::string(KindNames[static_cast<std::size_t>(w.kind)]) + " would not be one");
+        writtenSpans.push_back(w.span);
+    }
+    for (const HeadTag kind : plan.removedKinds()) {
+        const std::vector<HtmlHead::Element> &found = after.elements(kind);
+        if (std::any_of(found.begin(), found.end(), [](const HtmlHead::Element &e) { return e.inHead; }))
+            refuse("a removed " + std::string(KindNames[static_cast<std::size_t>(kind)]) + " would remain");
+    }
+    if (const auto difference = after.treeDifference(old, writtenSpans))
+        refuse("the rest of its tree would change " + *difference);
+}
+
+} // namespace
+
+PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences,
+                       ParseBudget *budget)
+    : page_(page)
 {
     refuseUnreadable(page);
-    const HtmlHead head(page);
+    ParseBudget own = budget ? ParseBudget{} : ParseBudget::forPage(page.size());
+    ParseBudget &spent = budget ? *budget : own;
+    HtmlHead head(page, spent);
     utf8_ = tagsInUtf8(page, head, numericReferences);
     EditPlan plan(page, head);
     for (std::size_t k = 0; k < HeadTagCount; ++k) {
@@ -282,23 +394,13 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool num
     }
     edits_ = plan.finish();
     warnings_ = plan.takeWarnings();
-}
-
-std::string PageUpdate::result() const
-{
-    std::string out;
-    std::size_t size = page_.size();
-    for (const Edit &e : edits_)
-        size = size - e.length + e.text.size();
-    out.reserve(size);
-    std::size_t at = 0;
-    for (const Edit &e : edits_) {
-        out.append(page_.substr(at, e.offset - at));
-        out += e.text;
-        at = e.offset + e.length;
+    result_ = applied(page, edits_);
+    if (!edits_.empty()) {
+        // The old tree in its compact form, so that the two parses never hold memory together.
+        const HtmlHead::Tree old = head.tree(plan.changed());
+        head.dropParse();
+        checkWritten(head, old, result_, plan, edits_, spent);
     }
-    out.append(page_.substr(at));
-    return out;
 }
 
 std::string PageUpdate::unifiedDiff(std::string_view oldName, std::string_view newName) const

@@ -31,16 +31,19 @@ public:
         std::string message;
     };
 
-    /// Works out the update of `page`, parsing it once. Throws PageRefused when the page cannot be
-    /// updated safely. `page` must outlive this object. With `numericReferences` the tags never hold
-    /// a character outside ASCII, whatever the page's encoding.
-    PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false);
+    /// Works out the update of `page`, and parses the new page to check that it reads as meant: the
+    /// new elements in its head, and the rest of its tree as before. Throws PageRefused when the page
+    /// cannot be updated safely, or when the parses would cost more than `budget`, which they spend
+    /// (by default the page's own, ParseBudget::forPage). `page` must outlive this object. With
+    /// `numericReferences` the tags never hold a character outside ASCII, whatever the page's encoding.
+    PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false,
+               ParseBudget *budget = nullptr);
 
     bool changed() const { return !edits_.empty(); }
     const std::vector<Edit> &edits() const { return edits_; }
     const std::vector<Warning> &warnings() const { return warnings_; }
-    /// The whole new page.
-    std::string result() const;
+    /// The whole new page, as checked.
+    const std::string &result() const { return result_; }
     /// Whether tags are written as UTF-8 (else with each character outside ASCII as a reference).
     bool writesUtf8() const { return utf8_; }
 
@@ -52,6 +55,7 @@ private:
     std::string_view page_;
     std::vector<Edit> edits_;
     std::vector<Warning> warnings_;
+    std::string result_;
     bool utf8_ = true;
 };
 

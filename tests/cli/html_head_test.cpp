@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -147,5 +148,114 @@ INSTANTIATE_TEST_SUITE_P(
         StopRow{"meta_in_the_body", "<head></head><body>" + filler() + "<meta name=keywords content=k>",
                 "<head></head><body>" + filler() + "<meta name=keywords content=k>"}),
     [](const testing::TestParamInfo<StopRow> &row) { return std::string(row.param.name); });
+
+struct EncodingRow
+{
+    const char *name;
+    std::string page;
+    std::string encoding; // "none" for none
+};
+
+void PrintTo(const EncodingRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DeclaredEncoding : public testing::TestWithParam<EncodingRow>
+{
+};
+
+TEST_P(DeclaredEncoding, IsReadOnlyWhereItIsDeclared)
+{
+    EXPECT_EQ(HtmlHead(GetParam().page).declaredEncoding().value_or("none"), GetParam().encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlHead, DeclaredEncoding,
+    testing::Values(
+        EncodingRow{"xml_declaration",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html><head></head></html>",
+                    "iso-8859-1"},
+        EncodingRow{"xml_declaration_closed_by_a_bare_bracket",
+                    "<?xml version='1.0' encoding='utf-8'>\n<html><head></head></html>", "utf-8"},
+        EncodingRow{"xml_declaration_quote_left_open",
+                    "<?xml version=\"1.0\" encoding=\"iso-8859-1><html><head><title>T</title></head>"
+                    "<body><?php echo \"x\" ?></body></html>",
+                    "none"},
+        EncodingRow{"xml_declaration_open_to_a_later_close",
+                    "<?xml version=\"1.0\" <html><head></head><body><p>encoding='koi8-r'?></p></body></html>",
+                    "none"},
+        EncodingRow{"meta_charset_with_blanks", "<head><meta charset=\" Windows-1252 \"></head>",
+                    "windows-1252"},
+        EncodingRow{"meta_charset", "<head><meta charset=utf-8></head>", "utf-8"}),
+    [](const testing::TestParamInfo<EncodingRow> &row) { return std::string(row.param.name); });
+
+struct TreeRow
+{
+    const char *name;
+    std::string before;
+    std::string after;
+    bool differs;
+};
+
+void PrintTo(const TreeRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class TreeDifference : public testing::TestWithParam<TreeRow>
+{
+};
+
+// The net under the page update: two pages' trees compared, as the update compares the old page
+// with the new one.
+TEST_P(TreeDifference, FindsWhatABrowserWouldReadDifferently)
+{
+    const TreeRow &row = GetParam();
+    brisklet::ParseBudget budget = brisklet::ParseBudget::forPage(row.before.size() + row.after.size());
+    const HtmlHead before = HtmlHead::written(row.before, row.before.size(), budget);
+    const HtmlHead after = HtmlHead::written(row.after, row.after.size(), budget);
+    EXPECT_EQ(after.treeDifference(before.tree({}), {}).has_value(), row.differs)
+        << after.treeDifference(before.tree({}), {}).value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlHead, TreeDifference,
+    testing::Values(TreeRow{"same_page", "<!DOCTYPE html><head><title>T</title></head><p>x",
+                            "<!DOCTYPE html><head><title>T</title></head><p>x", false},
+                    TreeRow{"blank_lines_around_elements",
+                            "<head>\n  <title>T</title>\n\n</head>\n<p> x </p>",
+                            "<head><title>T</title></head><p>x</p>", false},
+                    TreeRow{"text_changed", "<p>one</p>", "<p>two</p>", true},
+                    TreeRow{"attribute_changed", "<p class=a>x</p>", "<p class=b>x</p>", true},
+                    TreeRow{"attribute_added", "<p>x</p>", "<p hidden>x</p>", true},
+                    TreeRow{"comment_changed", "<!-- a --><p>x</p>", "<!-- b --><p>x</p>", true},
+                    TreeRow{"doctype_swallows_the_page", "<!DOCTYPE html>\n<title>T</title>",
+                            "<!DOCTYPE html\n<title>T</title>", true},
+                    TreeRow{"element_moved_from_head_to_body", "<head><link rel=a></head><p>x",
+                            "<head></head><p>x<link rel=a>", true},
+                    TreeRow{"nesting_changed", "<div><p>x</p></div>", "<div></div><p>x</p>", true},
+                    TreeRow{"unknown_element_renamed", "<x-a>t</x-a>", "<x-b>t</x-b>", true}),
+    [](const testing::TestParamInfo<TreeRow> &row) { return std::string(row.param.name); });
+
+TEST(HtmlHead, TreeDifferenceLeavesOutTheSkippedElementsOnEachSide)
+{
+    const std::string before = "<head><title>A</title><link rel=x></head>";
+    const std::string after = "<head><link rel=x>\n<TITLE>Bee</TITLE></head>";
+    brisklet::ParseBudget budget = brisklet::ParseBudget::forPage(1000);
+    const HtmlHead old = HtmlHead::written(before, before.size(), budget);
+    const HtmlHead now = HtmlHead::written(after, after.size(), budget);
+    const brisklet::Span oldTitle{6, 22}, newTitle{19, 37};
+    EXPECT_EQ(now.treeDifference(old.tree({oldTitle}), {newTitle}), std::nullopt);
+    EXPECT_NE(now.treeDifference(old.tree({}), {newTitle}), std::nullopt);
+}
+
+// Outside a parse, a failed assertion anywhere in the program ends it as glibc's own handler would.
+extern "C" [[noreturn]] void __assert_fail(const char *, const char *, unsigned int, const char *) noexcept;
+
+TEST(HtmlHeadDeathTest, AnAssertionOutsideAParseStillEndsTheProgram)
+{
+    EXPECT_DEATH(__assert_fail("x > 0", "file.c", 12, "f"), "file.c:12: f: Assertion `x > 0' failed");
+}
 
 } // namespace

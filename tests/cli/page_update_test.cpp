@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -278,7 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"head_ends_in_an_unclosed_style", "<html><head><title>T</title><style>", "no end tag"},
         RefusedRow{"head_ends_in_an_unclosed_comment", "<html><head><title>T</title><!-- <b>", "not closed"},
         RefusedRow{"unclosed_comment_where_the_head_opens", "<!DOCTYPE html><!-- <p>x</p>", "not closed"},
-        RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"}),
+        RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"},
+        RefusedRow{"page_ending_inside_its_doctype", "<!DOCTYPE html", "doctype"},
+        RefusedRow{"doctype_open_after_a_comment", "<!-- built -->\n<!DOCTYPE html", "doctype"},
+        RefusedRow{"lowercase_doctype_open_after_a_byte_order_mark", "\xEF\xBB\xBF<!doctype html PUBLIC",
+                   "doctype"}),
     [](const testing::TestParamInfo<RefusedRow> &row) { return std::string(row.param.name); });
 
 TEST(PageUpdate, WarnsAboutEachSecondElementWithItsLine)
@@ -345,6 +350,99 @@ TEST(UnifiedDiff, FailsLoudlyOnEditsThatOverlapOrLieOutside)
     EXPECT_THROW(brisklet::unifiedDiff(old, {{old.size(), 1, "x"}}, "p", "p"), std::logic_error);
     EXPECT_EQ(brisklet::unifiedDiff(old, {{7, 16, "<TITLE>B</TITLE>"}}, "p", "p"),
               "--- p\n+++ p\n@@ -1,3 +1,3 @@\n <head>\n-<title>A</title>\n+<TITLE>B</TITLE>\n </head>\n");
+}
+
+struct RefusedUpdateRow
+{
+    const char *name;
+    std::string page;
+    Given given;
+    std::string reason; // a word the message must hold
+};
+
+void PrintTo(const RefusedUpdateRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RefusedUpdates : public testing::TestWithParam<RefusedUpdateRow>
+{
+};
+
+// Updates that the head reader's rules let through, but whose new page would not read as meant: the
+// check of the new page's tree refuses them.
+TEST_P(RefusedUpdates, AreRefusedWithTheReason)
+{
+    const RefusedUpdateRow &row = GetParam();
+    try {
+        const PageUpdate update(row.page, row.given.fields());
+        FAIL() << "updated: " << update.result();
+    } catch (const PageRefused &e) {
+        EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageUpdate, RefusedUpdates,
+    testing::Values(
+        RefusedUpdateRow{"removing_the_only_element", "<title>T</title>", {.title = ""}, "no HTML markup"},
+        RefusedUpdateRow{"removing_the_only_elements",
+                         "<title>T</title>\n<meta name=keywords content=k>\n",
+                         {.title = "", .keywords = ""},
+                         "no HTML markup"},
+        RefusedUpdateRow{"replacing_the_meta_that_declares_the_encoding",
+                         "<html><head><meta name=keywords content=old charset=windows-1252>"
+                         "<title>Caf\xE9</title></head></html>",
+                         {.keywords = "new"},
+                         "encoding"}),
+    [](const testing::TestParamInfo<RefusedUpdateRow> &row) { return std::string(row.param.name); });
+
+std::string manyBreaks(std::size_t count)
+{
+    std::string page = "<title>T</title>";
+    for (std::size_t i = 0; i < count; ++i)
+        page += "<br>";
+    return page;
+}
+
+// The parser's arena stops a parse that would go past its budget, by a jump back over gumbo's
+// frames; the page is refused, and the next parse starts clean.
+TEST(PageUpdate, AParseOverItsMemoryIsRefusedAndTheNextOneIsRead)
+{
+    brisklet::ParseBudget budget = brisklet::ParseBudget::forPage(0);
+    budget.memory = 4 << 20;
+    try {
+        const PageUpdate update(manyBreaks(200000), Given{.title = "New"}.fields(), false, &budget);
+        FAIL() << "updated";
+    } catch (const PageRefused &e) {
+        EXPECT_NE(std::string(e.what()).find("too many elements"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(PageUpdate(manyBreaks(3), Given{.title = "New"}.fields()).result(),
+              "<TITLE>New</TITLE><br><br><br>");
+}
+
+TEST(PageUpdate, AParsePastItsTimeIsRefused)
+{
+    brisklet::ParseBudget budget = brisklet::ParseBudget::forPage(0);
+    budget.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    try {
+        const PageUpdate update(manyBreaks(3), Given{.title = "New"}.fields(), false, &budget);
+        FAIL() << "updated";
+    } catch (const PageRefused &e) {
+        EXPECT_NE(std::string(e.what()).find("longer than its size allows"), std::string::npos) << e.what();
+    }
+}
+
+// The old tree is let go before the new page is parsed: the two parses never hold memory together.
+TEST(PageUpdate, TheCheckParseHoldsNoMoreThanTheFirst)
+{
+    const std::string page = "<html><head><title>Old</title></head>\n" + manyBreaks(100000) + "\n";
+    brisklet::ParseBudget alone = brisklet::ParseBudget::forPage(page.size());
+    const brisklet::HtmlHead head(page, alone);
+    brisklet::ParseBudget both = brisklet::ParseBudget::forPage(page.size());
+    const PageUpdate update(page, Given{.title = "New"}.fields(), false, &both);
+    EXPECT_TRUE(update.changed());
+    EXPECT_LE(both.peak, alone.peak + (1 << 20));
 }
 
 } // namespace

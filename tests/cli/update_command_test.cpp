@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -279,6 +280,66 @@ TEST(UpdateCommand, ASignalInTheMiddleLeavesEachPageOldOrNew)
         EXPECT_EQ(turned, Pages); // it finished before the signal came
     else
         EXPECT_EQ(result.code, 128 + SIGTERM);
+}
+
+std::string repeated(std::string_view piece, std::size_t count)
+{
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// Shapes that cost the parser far more than their size: each is refused with the bound it reached,
+// and the page after them is still updated.
+TEST(UpdateCommand, PagesThatWouldCostTooMuchAreRefusedAndTheOthersAreDone)
+{
+    Scratch scratch;
+    std::string attributes = "<html><head><meta";
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + std::to_string(i) + "=1";
+    attributes += "></head><body>x</body></html>";
+    const std::vector<std::pair<std::string, std::string>> pages{
+        {"open_divs.html", "<title>T</title>" + repeated("<div>", 100000)},
+        {"attributes.html", attributes},
+        {"breaks.html", "<title>T</title>" + repeated("<br>", 1 << 20)},
+    };
+    std::vector<std::string> args{"--title", "New", "--update"};
+    for (const auto &[name, bytes] : pages) {
+        writeFile(scratch.path() / name, bytes);
+        args.push_back(name);
+    }
+    writeFile(scratch.path() / "fine.html", "<head><title>Old</title></head>\n");
+    args.push_back("fine.html");
+
+    const ProgramResult result = run(scratch.path(), args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(
+        result.err.find("\"open_divs.html\": not updated: parsing it would take longer than its size allows"),
+        std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("\"attributes.html\": not updated: parsing it would take longer"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("\"breaks.html\": not updated: the parser would need more than"),
+              std::string::npos)
+        << result.err;
+    for (const auto &[name, bytes] : pages)
+        EXPECT_EQ(readFile(scratch.path() / name), bytes) << name;
+    EXPECT_EQ(readFile(scratch.path() / "fine.html"), "<head><TITLE>New</TITLE></head>\n");
+}
+
+// A page that ends inside its doctype would have the new elements read as part of it.
+TEST(UpdateCommand, APageEndingInsideItsDoctypeIsLeftAsItWas)
+{
+    Scratch scratch;
+    writeFile(scratch.path() / "p.html", "<!DOCTYPE html");
+    const ProgramResult result = run(scratch.path(), {"--title", "T", "--update", "p.html"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find("not updated: its doctype or XML declaration is not closed"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(readFile(scratch.path() / "p.html"), "<!DOCTYPE html");
 }
 
 } // namespace
