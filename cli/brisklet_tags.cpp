@@ -523,7 +523,7 @@ int updatePages(const Settings &settings)
         throw std::invalid_argument("--update: no field given, so there is nothing to write (see --help)");
 
     bool allDone = true;
-    std::set<std::string> changedFolders;
+    brisklet::AtomicFile::Folders changedFolders;
     for (const std::string &page : settings.operands) {
         try {
             brisklet::AtomicFile file(page);
@@ -537,7 +537,7 @@ int updatePages(const Settings &settings)
                     return 2;
             } else if (update.changed()) {
                 file.replace(update.result());
-                changedFolders.insert(file.folder());
+                changedFolders.add(file);
             }
         } catch (const brisklet::FileError &e) {
             writeError(quoted(page) + ": " + e.what());
@@ -550,8 +550,7 @@ int updatePages(const Settings &settings)
             allDone = false;
         }
     }
-    for (const std::string &folder : changedFolders)
-        brisklet::AtomicFile::syncFolder(folder);
+    changedFolders.flush();
     return allDone ? 0 : 2;
 }
 
