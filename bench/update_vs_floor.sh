@@ -2,7 +2,10 @@
 # The --update row of `make bench`: brisklet-tags updating 10,000 pages of 5 to 50 KB, against the
 # same files read, written to a temporary file, flushed and renamed by a plain C loop (the
 # input-output floor). Around it, half the pages and pages twice as large, to show how the time grows
-# with the number of pages and with the total size. Each run changes every page, so every page is
+# with the number of pages and with the total size. The 10,000-page row runs twice: with the default
+# number of workers (one per processor) and with -j 1, one page after another as the floor does. Then
+# pages of 4 MB with an inline SVG's title in their body, which the head reader must not parse whole,
+# with -j 1: the per-page cost against the floor. Each run changes every page, so every page is
 # written. Usage: bench/update_vs_floor.sh BRISKLET_TAGS [PAGES]
 set -euo pipefail
 
@@ -15,11 +18,13 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/update_floor" "$here/update_floor.c"
 
 # Pages as a site generator writes them: a head of a few lines, then paragraphs up to the size.
-make_site() { # folder min_kb max_kb pages
+make_site() { # folder min_kb max_kb pages [svg]
     mkdir -p "$1"
-    python3 - "$1" "$2" "$3" "$4" <<'PY'
+    python3 - "$1" "$2" "$3" "$4" "${5:-}" <<'PY'
 import os, random, sys
 folder, low, high, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+svg = sys.argv[5] == 'svg'
+
 rng = random.Random(1998)
 words = "bread rye sourdough crust crumb oven flour water salt starter proof knead bake loaf".split()
 paragraphs = ['<p>' + ' '.join(rng.choice(words) for _ in range(rng.randint(8, 30))) + '</p>\n' for _ in range(4096)]
@@ -29,7 +34,9 @@ for i in range(count):
             f'  <title>Page {i}</title>\n  <meta name="description" content="Page {i} of the site">\n'
             '  <link rel="stylesheet" href="/site.css">\n</head>\n<body>\n')
     body = []
-    length = len(head)
+    if svg:
+        body.append('<svg viewBox="0 0 16 16" width="16"><title>Search</title><path d="M6 1a5 5 0 1 0 0 10"/></svg>\n')
+    length = len(head) + sum(map(len, body))
     while length < size - 20:
         line = paragraphs[rng.randrange(len(paragraphs))]
         body.append(line)
@@ -42,15 +49,16 @@ PY
 now() { date +%s.%N; }
 
 # The best of three timed runs of a command over every page of a site; each tags run writes a new
-# copyright, so that it changes every page.
-best_of_three() { # site command...
-    local site=$1 best="" start end took
-    shift
+# copyright, so that it changes every page, and takes its pages as the README shows.
+best_of_three() { # site floor|tags [tags options...]
+    local site=$1 kind=$2 best="" start end took
+    shift 2
     for round in 1 2 3; do
         sync
         start=$(now)
-        if [[ $1 == tags ]]; then
-            (cd "$site" && find . -name '*.html' -print0 | xargs -0 "$tags" --copyright "&copy; round $round $RANDOM" --update)
+        if [[ $kind == tags ]]; then
+            (cd "$site" && find . -name '*.html' -print0 |
+                "$tags" --quiet "$@" --copyright "&copy; round $round $RANDOM" --update --files0-from=-)
         else
             (cd "$site" && find . -name '*.html' -print0 | xargs -0 "$work/update_floor")
         fi
@@ -61,17 +69,32 @@ best_of_three() { # site command...
     echo "$best"
 }
 
+row() { # label site jobs-option...
+    local label=$1 site=$2 megabytes floor update
+    shift 2
+    megabytes=$(du -sm --apparent-size "$site" | cut -f1)
+    floor=$(best_of_three "$site" floor)
+    update=$(best_of_three "$site" tags "$@")
+    printf '%-34s %8s %10.2f %10.2f %8.2f %12.1f\n' "$label" "$megabytes" "$floor" "$update" \
+        "$(echo "$update / $floor" | bc -l)" "$(echo "$megabytes / $update" | bc -l)"
+}
+
 echo "brisklet-tags --update against the input-output floor (read, write a temporary file, fsync, rename), best of 3"
-printf '%-28s %10s %10s %10s %8s %12s\n' "pages" "MB" "floor s" "update s" "ratio" "update MB/s"
+echo "$(nproc) processors; the floor runs one page after another"
+printf '%-34s %8s %10s %10s %8s %12s\n' "pages" "MB" "floor s" "update s" "ratio" "update MB/s"
 for set in "$((pages / 2)) 5 50" "$pages 5 50" "$pages 10 100"; do
     read -r count low high <<<"$set"
     site="$work/site-$count-$low-$high"
     make_site "$site" "$low" "$high" "$count"
-    megabytes=$(du -sm --apparent-size "$site" | cut -f1)
-    floor=$(best_of_three "$site" floor)
-    update=$(best_of_three "$site" tags)
-    printf '%-28s %10s %10.2f %10.2f %8.2f %12.1f\n' "$count of $low-$high KB" "$megabytes" "$floor" "$update" \
-        "$(echo "$update / $floor" | bc -l)" "$(echo "$megabytes / $update" | bc -l)"
+    row "$count of $low-$high KB" "$site"
+    if ((count == pages && low == 5)); then
+        row "$count of $low-$high KB, -j 1" "$site" -j 1
+    fi
     rm -rf "$site"
 done
-echo "goal: ratio at most 1.5"
+site="$work/site-svg"
+make_site "$site" 4096 4096 16 svg
+row "16 of 4 MB, inline SVG title, -j 1" "$site" -j 1
+rm -rf "$site"
+echo "goals: ratio at most 1.5 on every row; on 4 or more processors, the default -j at most 0.5 of the"
+echo "one-process floor and -j 1 at most 1.2 of it on the $pages-page row"

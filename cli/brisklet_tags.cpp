@@ -1,8 +1,8 @@
 // brisklet-tags: the tag composer on the command line, for scripts and site builds.
 
 #include "brisklet_version.h"
-#include "cli/atomic_file.h"
-#include "cli/page_update.h"
+#include "cli/messages.h"
+#include "cli/page_run.h"
 #include "core/input_limits.h"
 #include "core/tag_composer.h"
 #include "core/utf8.h"
@@ -26,11 +26,15 @@
 
 namespace {
 
-constexpr std::string_view ProgramName = "brisklet-tags";
+using brisklet::ProgramName;
+using brisklet::quoted;
+using brisklet::shown;
+
 constexpr std::string_view VersionNumber = BRISKLET_VERSION;
 
 constexpr std::string_view HelpText = R"(Usage: brisklet-tags [OPTION]...
   or:  brisklet-tags [OPTION]... --update PAGE...
+  or:  brisklet-tags [OPTION]... --update --files0-from=FILE
 Print the HTML head elements for a web page, one per line: a TITLE element and
 META elements named DESCRIPTION, KEYWORDS, REVISIT-AFTER and COPYRIGHT, in that
 order, each only when its field is given and not empty. With --update, write
@@ -68,6 +72,14 @@ Pages:
                               a field given as empty removes its element
       --dry-run               with --update: print a unified diff of what would
                               change in each page, and write nothing
+      --files0-from=FILE      with --update: take the pages from FILE instead,
+                              each name ended by a NUL as find -print0 writes
+                              them; "-" reads standard input
+  -j, --jobs=N                with --update: work on N pages at once; the
+                              default is one per processor, 1 does them one
+                              after another
+      --quiet                 with --update: print errors alone, no warnings,
+                              notes or closing count
 
 Other:
   -h, --help                  print this help and exit
@@ -140,45 +152,11 @@ struct Settings
     bool crlf = false;
     bool update = false;
     bool dryRun = false;
-    std::vector<std::string> operands; // arguments that are not options, in order
+    bool quiet = false;
+    std::optional<unsigned> jobs;
+    std::optional<std::string> filesFrom; // --files0-from's list
+    std::vector<std::string> operands;    // arguments that are not options, in order
 };
-
-// Makes a text from the command line or a file name safe to show inside one line of an error:
-// control characters, backslashes, quotes and bytes that are not UTF-8 are written as escapes.
-std::string shown(std::string_view text)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string out;
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.front());
-        const std::size_t length = brisklet::wellFormedLength(text);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += text.substr(0, length);
-            text.remove_prefix(length - 1);
-        }
-        text.remove_prefix(1);
-    }
-    return out;
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    out += shown(text);
-    out += '"';
-    return out;
-}
 
 // The command line's own mistakes, its options and the field files they name, end the command: they
 // are thrown as std::invalid_argument, a page that cannot be updated as PageRefused, and a page that
@@ -196,10 +174,12 @@ enum OptionValue : int
     AsciiOption,
     CrlfOption,
     UpdateOption,
-    DryRunOption
+    DryRunOption,
+    QuietOption,
+    FilesFromOption
 };
 
-constexpr std::array<option, 2 * FieldCount + 8> LongOptions{{
+constexpr std::array<option, 2 * FieldCount + 11> LongOptions{{
     {"title", required_argument, nullptr, 't'},
     {"title-file", required_argument, nullptr, 't'},
     {"description", required_argument, nullptr, 'd'},
@@ -215,6 +195,9 @@ constexpr std::array<option, 2 * FieldCount + 8> LongOptions{{
     {"crlf", no_argument, nullptr, CrlfOption},
     {"update", no_argument, nullptr, UpdateOption},
     {"dry-run", no_argument, nullptr, DryRunOption},
+    {"quiet", no_argument, nullptr, QuietOption},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"files0-from", required_argument, nullptr, FilesFromOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -222,7 +205,7 @@ constexpr std::array<option, 2 * FieldCount + 8> LongOptions{{
 
 // Leading '-' gives the other arguments back in order, as value 1, instead of moving them to the end;
 // ':' reports a missing value apart from an unknown option.
-constexpr const char *ShortOptions = "-:t:d:k:r:c:hV";
+constexpr const char *ShortOptions = "-:t:d:k:r:c:j:hV";
 
 // The options that a long option as typed (without dashes and value) can name: the one of that exact
 // name, else every one whose name it begins. glibc takes the first of them when all share one value.
@@ -269,6 +252,22 @@ std::invalid_argument optionFailure(std::string_view arg, int code, int optopt)
     if (code == ':')
         return failure(name, "missing value");
     return failure(shown(name), "unknown option (see --help)");
+}
+
+// At most this many pages at once: far more threads than processors only cost memory.
+constexpr unsigned MaxJobs = 1024;
+
+unsigned jobCount(std::string_view option, std::string_view value)
+{
+    unsigned n = 0;
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits)
+        n = static_cast<unsigned>(std::stoul(std::string(value)));
+    if (n < 1 || n > MaxJobs)
+        throw failure(option, quoted(value) + " is not a number of pages at once from 1 to " +
+                                  std::to_string(MaxJobs));
+    return n;
 }
 
 std::size_t fieldOfShortName(int c)
@@ -321,6 +320,15 @@ Settings parseArguments(int argc, char **argv)
             continue;
         case DryRunOption:
             settings.dryRun = true;
+            continue;
+        case QuietOption:
+            settings.quiet = true;
+            continue;
+        case 'j':
+            settings.jobs = jobCount(index >= 0 ? "--jobs" : "-j", optarg);
+            continue;
+        case FilesFromOption:
+            settings.filesFrom = optarg;
             continue;
         default:
             break;
@@ -502,56 +510,67 @@ bool writeOutput(std::string_view text)
     return true;
 }
 
-// A page's name as a diff header gives it: as it is, or C-quoted as GNU diff and patch have it when
-// it holds a quote, a backslash or a control character.
-std::string diffName(std::string_view path)
+// The names in --files0-from's list, each ended by a NUL as `find -print0` writes them; the last may
+// lack its NUL. An empty name is a broken list, and the run does not start.
+std::vector<std::string> namesFromList(const std::string &list)
 {
-    const std::string plain = shown(path);
-    return plain == path ? plain : quoted(path);
+    const std::string option = "--files0-from";
+    const std::string what = list == "-" ? "standard input" : quoted(list);
+    std::FILE *file = list == "-" ? stdin : std::fopen(list.c_str(), "rb");
+    if (!file)
+        throw failure(option, "cannot read " + what + ": " + std::strerror(errno));
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(file);
+    const int error = errno;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed)
+        throw failure(option, "cannot read " + what + ": " + std::strerror(error));
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\0', at), bytes.size());
+        if (end == at)
+            throw failure(option, "name " + std::to_string(names.size() + 1) + " in " + what + " is empty");
+        names.emplace_back(bytes, at, end - at);
+        at = end + 1;
+    }
+    return names;
 }
 
-// Writes the fields into each page, or with a dry run prints what would change. A page that fails
-// is reported and left as it was, and the others are still done.
+// Checks the update's settings, then writes the fields into each page, or with a dry run prints
+// what would change.
 int updatePages(const Settings &settings)
 {
-    if (settings.operands.empty())
+    if (settings.filesFrom && !settings.operands.empty())
+        throw std::invalid_argument("--files0-from: pages cannot be named on the command line as well");
+    if (!settings.filesFrom && settings.operands.empty())
         throw std::invalid_argument("--update: no page given");
     if (settings.crlf)
         throw std::invalid_argument("--crlf: does not go with --update; each page keeps its own line ends");
-    const brisklet::PageFields fields = givenFields(settings);
-    if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
-        throw std::invalid_argument("--update: no field given, so there is nothing to write (see --help)");
-
-    bool allDone = true;
-    brisklet::AtomicFile::Folders changedFolders;
-    for (const std::string &page : settings.operands) {
-        try {
-            brisklet::AtomicFile file(page);
-            const std::string bytes = file.read();
-            const brisklet::PageUpdate update(bytes, fields, settings.ascii);
-            for (const auto &warning : update.warnings())
-                writeError(quoted(page) + " line " + std::to_string(warning.line) +
-                           ": warning: " + warning.message);
-            if (settings.dryRun) {
-                if (!writeOutput(update.unifiedDiff(diffName(page), diffName(page))))
-                    return 2;
-            } else if (update.changed()) {
-                file.replace(update.result());
-                changedFolders.add(file);
-            }
-        } catch (const brisklet::FileError &e) {
-            writeError(quoted(page) + ": " + e.what());
-            allDone = false;
-        } catch (const brisklet::PageRefused &e) {
-            writeError(quoted(page) + ": not updated: " + e.what());
-            allDone = false;
-        } catch (const std::bad_alloc &) {
-            writeError(quoted(page) + ": not enough memory to update it");
-            allDone = false;
+    if (settings.filesFrom == "-") {
+        for (const auto &source : settings.sources) {
+            if (source && source->isFile && source->value == "-")
+                throw failure(source->option, "standard input is already read for --files0-from");
         }
     }
-    changedFolders.flush();
-    return allDone ? 0 : 2;
+    brisklet::PageRunSettings run;
+    run.fields = givenFields(settings);
+    if (std::none_of(run.fields.begin(), run.fields.end(),
+                     [](const auto &field) { return field.has_value(); }))
+        throw std::invalid_argument("--update: no field given, so there is nothing to write (see --help)");
+    const std::vector<std::string> pages =
+        settings.filesFrom ? namesFromList(*settings.filesFrom) : settings.operands;
+    if (pages.empty())
+        throw failure("--files0-from", "the list names no page");
+    run.numericReferences = settings.ascii;
+    run.dryRun = settings.dryRun;
+    run.quiet = settings.quiet;
+    run.jobs = settings.jobs.value_or(brisklet::availableProcessors());
+    return brisklet::runPages(pages, run);
 }
 
 std::string run(const Settings &settings)
@@ -580,8 +599,15 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     try {
         const Settings settings = parseArguments(argc, argv);
-        if (settings.dryRun && !settings.update && settings.mode == Mode::Compose)
-            throw std::invalid_argument("--dry-run: goes with --update (see --help)");
+        if (!settings.update && settings.mode == Mode::Compose) {
+            if (settings.dryRun)
+                throw std::invalid_argument("--dry-run: goes with --update (see --help)");
+            if (settings.quiet || settings.jobs || settings.filesFrom)
+                throw std::invalid_argument(std::string(settings.quiet  ? "--quiet"
+                                                        : settings.jobs ? "--jobs"
+                                                                        : "--files0-from") +
+                                            ": goes with --update (see --help)");
+        }
         if (settings.update && settings.mode == Mode::Compose)
             return updatePages(settings);
         return writeOutput(run(settings)) ? 0 : BadInput;

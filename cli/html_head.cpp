@@ -1,5 +1,7 @@
 #include "cli/html_head.h"
 
+#include "cli/body_scan.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -299,8 +301,9 @@ std::size_t findTagText(std::string_view text, std::string_view name, std::size_
 }
 
 // The length of a start of the page that, parsed alone, gives the same head as the whole page: up to
-// the end of what looks like its body start tag, when nothing after that looks like a TITLE or META
-// element. Whether the parser really opened the body there is checked after the parse.
+// the end of what looks like its body start tag, when a scan of the rest finds no TITLE or META
+// element that counts (an inline SVG's title does not). Whether the parser really opened the body
+// there is checked after the parse.
 std::optional<std::size_t> headPrefixLength(std::string_view source)
 {
     const std::size_t body = findTagText(source, "body");
@@ -309,8 +312,7 @@ std::optional<std::size_t> headPrefixLength(std::string_view source)
     const std::size_t close = source.find('>', body);
     if (close == std::string_view::npos)
         return std::nullopt;
-    if (findTagText(source, "title", close) != std::string_view::npos ||
-        findTagText(source, "meta", close) != std::string_view::npos)
+    if (bodyMayHoldHeadElements(source.substr(close + 1)))
         return std::nullopt;
     return close + 1;
 }

@@ -112,6 +112,12 @@ std::pair<std::size_t, std::size_t> removalOf(std::string_view page, const HtmlH
     return {lineStart, end};
 }
 
+// "TITLE elements" for "TITLE element".
+std::string pluralOf(std::string_view name)
+{
+    return std::string(name) + "s";
+}
+
 std::string composedLine(HeadTag kind, const std::string &text, bool asciiOnly)
 {
     TagFields fields;
@@ -185,28 +191,59 @@ private:
     std::vector<HeadTag> removedKinds_;
 };
 
-// Each element of `kind` but the first in the head gets a warning, and with `removesAll` those in
-// the head go as well, so that a second run finds none.
+// The elements of `kind` but the first in the head get one warning for each way they are dealt
+// with, and with `removesAll` those in the head go as well, so that a second run finds none. A page
+// generated with one element per member gets a line, not one per element.
 void EditPlan::warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove)
 {
-    const std::string_view name = KindNames[static_cast<std::size_t>(kind)];
     const std::vector<HtmlHead::Element> &found = head_.elements(kind);
     const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
     const std::size_t firstLine = first != found.end() ? lines_.of(first->begin) : 0;
+    enum Fate
+    {
+        Removed,
+        LeftBesideTheFirst,
+        LeftOutsideTheHead
+    };
+    struct Group
+    {
+        std::size_t count = 0, firstLine = 0, lastLine = 0;
+    };
+    std::array<Group, 3> groups;
     for (auto e = found.begin(); e != found.end(); ++e) {
         if (e == first)
             continue;
-        std::string message;
-        if (removesAll && e->inHead) {
-            message = "another " + std::string(name) + ", removed as well";
+        const Fate fate = removesAll && e->inHead ? Removed
+                          : first != found.end()  ? LeftBesideTheFirst
+                                                  : LeftOutsideTheHead;
+        if (fate == Removed)
             toRemove.push_back(*e);
-        } else if (first != found.end()) {
-            message = "another " + std::string(name) + ", left as it is; the one on line " +
-                      std::to_string(firstLine) + " is the one updated";
+        Group &group = groups[fate];
+        group.lastLine = lines_.of(e->begin);
+        if (group.count++ == 0)
+            group.firstLine = group.lastLine;
+    }
+    const std::string name(KindNames[static_cast<std::size_t>(kind)]);
+    const std::string theFirst = "the one on line " + std::to_string(firstLine) + " is the one updated";
+    for (std::size_t fate = 0; fate < groups.size(); ++fate) {
+        const Group &g = groups[fate];
+        if (g.count == 0)
+            continue;
+        std::string message;
+        if (g.count == 1) {
+            message = fate == Removed              ? "another " + name + ", removed as well"
+                      : fate == LeftBesideTheFirst ? "another " + name + ", left as it is; " + theFirst
+                                                   : "a " + name + " outside the head, left as it is";
         } else {
-            message = "a " + std::string(name) + " outside the head, left as it is";
+            const std::string others = std::to_string(g.count) + " other " + pluralOf(name);
+            const std::string lines =
+                ", lines " + std::to_string(g.firstLine) + "-" + std::to_string(g.lastLine);
+            message = fate == Removed              ? others + lines + ", removed as well"
+                      : fate == LeftBesideTheFirst ? others + lines + ", left as they are; " + theFirst
+                                                   : std::to_string(g.count) + " " + pluralOf(name) +
+                                                         " outside the head" + lines + ", left as they are";
         }
-        warnings_.push_back({lines_.of(e->begin), std::move(message)});
+        warnings_.push_back({g.firstLine, std::move(message), g.count});
     }
 }
 

@@ -24,11 +24,13 @@ public:
     /// One change to the old page: `length` bytes at `offset` become `text`.
     using Edit = TextEdit;
 
-    /// Something the user should see about a page that is still updated.
+    /// Something the user should see about a page that is still updated: about one element, or
+    /// about `count` alike elements of one kind, whose lines the message gives.
     struct Warning
     {
-        std::size_t line = 0; // 1-based line of the element it is about
+        std::size_t line = 0; // 1-based line of the (first) element it is about
         std::string message;
+        std::size_t count = 1;
     };
 
     /// Works out the update of `page`, and parses the new page to check that it reads as meant: the

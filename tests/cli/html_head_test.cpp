@@ -102,7 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
             "<html><head><title>A</title></head><frameset><frame src=a></frameset><body>" + filler()},
         Row{"uppercase_body", "<HTML><HEAD><TITLE>A</TITLE></HEAD><BODY BGCOLOR=white>" + filler()},
         Row{"charset_in_the_body",
-            "<html><head><title>A</title></head><body>" + filler() + "<meta charset=latin1>"}),
+            "<html><head><title>A</title></head><body>" + filler() + "<meta charset=latin1>"},
+        Row{"svg_title_then_a_body_title",
+            "<html><head></head><body><svg><title>I</title></svg>" + filler() + "<title>B</title>"},
+        Row{"svg_title_holding_a_meta",
+            "<html><head></head><body><svg><title><meta name=keywords content=k></title></svg>" + filler()},
+        Row{"html_element_inside_svg_then_a_title",
+            "<html><head></head><body><svg><p>x<title>B</title></svg>" + filler()},
+        Row{"html_end_tag_inside_svg_then_a_title",
+            "<html><head></head><body><div><svg><g></div><title>B</title>" + filler()},
+        Row{"math_closed_by_the_svg_end_tag",
+            "<html><head></head><body><svg><math></svg><title>B</title>" + filler()},
+        Row{"cdata_in_svg", "<html><head></head><body><svg><![CDATA[<title>x</title>]]></svg>" + filler()},
+        Row{"title_in_a_body_script",
+            "<html><head></head><body><script>document.write('<title>x</title>')</script>" + filler()},
+        Row{"title_after_a_body_script",
+            "<html><head></head><body><script>x</script ><title>B</title>" + filler()},
+        Row{"title_in_a_textarea", "<html><head></head><body><textarea><title>x</textarea>" + filler()},
+        Row{"title_in_an_attribute", "<html><head></head><body><p data-x='<title>'>" + filler()},
+        Row{"title_in_a_short_comment", "<html><head></head><body><!--><title>B</title>" + filler()},
+        Row{"microdata_meta_in_the_body",
+            "<html><head><title>A</title></head><body><meta itemprop=name content=x>" + filler()},
+        Row{"uppercase_svg_title_then_a_body_meta",
+            "<HTML><HEAD></HEAD><BODY><SVG><TITLE>I</TITLE></SVG><META NAME=COPYRIGHT CONTENT=c>" +
+                filler()}),
     [](const testing::TestParamInfo<Row> &row) { return std::string(row.param.name); });
 
 struct StopRow
@@ -146,7 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopRow{"body_tag_in_a_comment_first", "<head><!-- <body> --></head><body class=x>" + filler(),
                 "<head><!-- <body> --></head><body class=x>" + filler()},
         StopRow{"meta_in_the_body", "<head></head><body>" + filler() + "<meta name=keywords content=k>",
-                "<head></head><body>" + filler() + "<meta name=keywords content=k>"}),
+                "<head></head><body>" + filler() + "<meta name=keywords content=k>"},
+        StopRow{"inline_svg_title",
+                "<head><title>A</title></head><body><svg viewBox=\"0 0 8 8\"><title>Icon</title>"
+                "<path d=\"M0 0h8\"/></svg>" +
+                    filler(),
+                "<head><title>A</title></head><body>"},
+        StopRow{"microdata_meta_and_a_title_in_a_comment",
+                "<head></head><body><meta itemprop=name content=x><!-- <title>x</title> -->" + filler(),
+                "<head></head><body>"}),
     [](const testing::TestParamInfo<StopRow> &row) { return std::string(row.param.name); });
 
 struct EncodingRow

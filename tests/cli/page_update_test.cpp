@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -292,16 +293,41 @@ TEST(PageUpdate, WarnsAboutEachSecondElementWithItsLine)
                              "<title>Two</title>\n<meta name=DESCRIPTION content=b>\n</head>\n<body>\n"
                              "<title>Three</title>\n</body></html>\n";
     const PageUpdate update(page, Given{.title = "New", .description = "d", .keywords = "k"}.fields());
-    std::vector<std::size_t> lines;
+    std::vector<std::pair<std::size_t, std::size_t>> linesAndCounts;
     for (const PageUpdate::Warning &w : update.warnings())
-        lines.push_back(w.line);
-    EXPECT_EQ(lines, (std::vector<std::size_t>{4, 8, 5}));
-    EXPECT_NE(update.warnings().front().message.find("line 2"), std::string::npos);
+        linesAndCounts.emplace_back(w.line, w.count);
+    EXPECT_EQ(linesAndCounts, (std::vector<std::pair<std::size_t, std::size_t>>{{4, 2}, {5, 1}}));
+    EXPECT_EQ(update.warnings().front().message,
+              "2 other TITLE elements, lines 4-8, left as they are; the one on line 2 is the one updated");
+    EXPECT_EQ(update.warnings().back().message,
+              "another DESCRIPTION META element, left as it is; the one on line 3 is the one updated");
     // Only the first of each kind changes.
     EXPECT_EQ(update.result(), "<html><head>\n<TITLE>New</TITLE>\n<META NAME=\"DESCRIPTION\" CONTENT=\"d\">\n"
                                "<title>Two</title>\n<meta name=DESCRIPTION content=b>\n"
                                "<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head>\n<body>\n"
                                "<title>Three</title>\n</body></html>\n");
+}
+
+// A generated page with one element per member: one warning for each way the others are dealt with.
+TEST(PageUpdate, AlikeElementsOfAKindShareOneWarning)
+{
+    std::string page = "<html><head>\n<title>T</title>\n";
+    for (int i = 0; i < 8; ++i)
+        page += "<meta name=keywords content=m" + std::to_string(i) + ">\n";
+    page +=
+        "</head><body>\n<meta name=copyright content=a>\n<meta name=copyright content=b>\n</body></html>\n";
+    const PageUpdate kept(page, Given{.keywords = "k", .copyright = "c"}.fields());
+    ASSERT_EQ(kept.warnings().size(), 2u);
+    EXPECT_EQ(
+        kept.warnings()[0].message,
+        "7 other KEYWORDS META elements, lines 4-10, left as they are; the one on line 3 is the one updated");
+    EXPECT_EQ(kept.warnings()[0].count, 7u);
+    EXPECT_EQ(kept.warnings()[1].message,
+              "2 COPYRIGHT META elements outside the head, lines 12-13, left as they are");
+    const PageUpdate removed(page, Given{.keywords = ""}.fields());
+    ASSERT_EQ(removed.warnings().size(), 1u);
+    EXPECT_EQ(removed.warnings()[0].message, "7 other KEYWORDS META elements, lines 4-10, removed as well");
+    EXPECT_EQ(removed.result().find("keywords"), std::string::npos);
 }
 
 TEST(PageUpdate, NoWarningForKindsNotGiven)

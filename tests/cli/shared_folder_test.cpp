@@ -264,7 +264,8 @@ TEST(SharedFolder, APageOverTheFileSizeLimitIsRefusedAndTheRunGoesOn)
                    {"-c", "ulimit -f 32 && exec \"$0\" \"$@\"", BRISKLET_TAGS_PATH, "--title", "New",
                     "--update", "small.html", "big.html", "last.html"});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, "brisklet-tags: \"big.html\": cannot write the new copy: File too large\n");
+    EXPECT_EQ(result.err, "brisklet-tags: \"big.html\": cannot write the new copy: File too large\n"
+                          "brisklet-tags: 3 pages: 2 updated, 0 unchanged, 1 refused, 0 warnings\n");
     EXPECT_EQ(readFile(scratch.path() / "small.html"), "<head><TITLE>New</TITLE></head>\n");
     EXPECT_EQ(readFile(scratch.path() / "big.html"), big);
     EXPECT_EQ(readFile(scratch.path() / "last.html"), "<head><TITLE>New</TITLE></head>\n");

@@ -98,7 +98,7 @@ TEST(UpdateCommand, UpdatesEveryPageAndASecondRunChangesNoByte)
     const std::vector<std::string> pages = writeSamples(scratch.path());
     const ProgramResult first = run(scratch.path(), withPages(withPages({"--update"}, UpdateArgs), pages));
     EXPECT_EQ(first.code, 0) << first.err;
-    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.err, "brisklet-tags: 5 pages: 5 updated, 0 unchanged, 0 refused, 0 warnings\n");
     EXPECT_EQ(first.out, "");
     EXPECT_EQ(
         readFile(scratch.path() / "latin1.html"),
@@ -167,7 +167,8 @@ TEST(UpdateCommand, APageThatFailsIsNamedAndLeftAsItWasAndTheOthersAreDone)
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err,
               "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n"
-              "brisklet-tags: \"bad.html\": not updated: it declares no encoding and is not valid UTF-8\n");
+              "brisklet-tags: \"bad.html\": not updated: it declares no encoding and is not valid UTF-8\n"
+              "brisklet-tags: 4 pages: 2 updated, 0 unchanged, 2 refused, 0 warnings\n");
     EXPECT_EQ(readFile(scratch.path() / "a.html"), "<head><TITLE>New</TITLE></head>\n");
     EXPECT_EQ(readFile(scratch.path() / "bad.html"), "<head><title>Caf\xE9</title></head>\n");
     EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><TITLE>New</TITLE></head>\n");
