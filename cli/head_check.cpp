@@ -1,5 +1,6 @@
 #include "cli/head_check.h"
 
+#include "cli/messages.h"
 #include "cli/text_width.h"
 #include "core/html_references.h"
 #include "core/text_rules.h"
@@ -345,11 +346,11 @@ void HeadCheck::repeats(CheckRule rule, const std::vector<Noted> &noted,
             continue;
         const Noted *other = same.front() != &n ? same.front() : same[1];
         const std::size_t others = same.size() - 1;
-        out.emplace_back(n.page, Finding{pages_[n.page], n.at, rule,
-                                         "the same " + word + " as " + std::to_string(others) +
-                                             (others == 1 ? " other page" : " other pages") +
-                                             ", the first \"" + pages_[other->page] + "\"",
-                                         n.text});
+        const std::string count =
+            others == 1 ? "1 other page, " : std::to_string(others) + " other pages, the first ";
+        out.emplace_back(n.page,
+                         Finding{pages_[n.page], n.at, rule,
+                                 "the same " + word + " as " + count + quoted(pages_[other->page]), n.text});
     }
 }
 

@@ -175,13 +175,15 @@ std::string warningLine(const std::string &page, const PageUpdate::Warning &warn
 }
 
 // One page, updated or diffed: everything that can go wrong with it ends up in its report.
-PageReport updatePage(const std::string &page, const PageRunSettings &settings, SharedFolders &folders)
+PageReport updatePage(std::size_t index, const std::string &page, const PageRunSettings &settings,
+                      SharedFolders &folders)
 {
     PageReport report;
     try {
         AtomicFile file(page);
         const std::string bytes = file.read();
-        const PageUpdate update(bytes, settings.fields, settings.numericReferences);
+        const PageUpdate update(bytes, settings.fieldsOf ? settings.fieldsOf(index, bytes) : settings.fields,
+                                settings.numericReferences);
         for (const PageUpdate::Warning &warning : update.warnings())
             report.say(warningLine(page, warning), false);
         report.warnings = update.warnings().size();
@@ -335,7 +337,7 @@ PageReport Run::reportOf(std::size_t index)
 {
     const Entry &entry = entries_[index];
     if (!entry.sameAs)
-        return updatePage(entry.name, settings_, folders_);
+        return updatePage(index, entry.name, settings_, folders_);
     PageReport report;
     report.outcome = Outcome::TakenBefore;
     report.say(quoted(entry.name) + ": note: the same page as " + quoted(entries_[*entry.sameAs].name) +

@@ -190,14 +190,13 @@ TEST(AcrossPages, repeatsAreReportedOnEachPageWithTheFirstOther)
     std::vector<std::string> out;
     for (const auto &f : check.acrossPages())
         out.push_back(f.page + " " + std::string(brisklet::checkRuleName(f.rule)) + ": " + f.message);
-    EXPECT_EQ(out,
-              (std::vector<std::string>{
-                  "a.html duplicate-title: the same title as 2 other pages, the first \"c.html\"",
-                  "a.html duplicate-description: the same description as 1 other page, the first \"b.html\"",
-                  "b.html duplicate-description: the same description as 1 other page, the first \"a.html\"",
-                  "c.html duplicate-title: the same title as 2 other pages, the first \"a.html\"",
-                  "d.html duplicate-title: the same title as 2 other pages, the first \"a.html\"",
-              }));
+    EXPECT_EQ(out, (std::vector<std::string>{
+                       "a.html duplicate-title: the same title as 2 other pages, the first \"c.html\"",
+                       "a.html duplicate-description: the same description as 1 other page, \"b.html\"",
+                       "b.html duplicate-description: the same description as 1 other page, \"a.html\"",
+                       "c.html duplicate-title: the same title as 2 other pages, the first \"a.html\"",
+                       "d.html duplicate-title: the same title as 2 other pages, the first \"a.html\"",
+                   }));
 }
 
 struct FieldRow
