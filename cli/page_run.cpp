@@ -182,8 +182,11 @@ PageReport updatePage(std::size_t index, const std::string &page, const PageRunS
     try {
         AtomicFile file(page);
         const std::string bytes = file.read();
-        const PageUpdate update(bytes, settings.fieldsOf ? settings.fieldsOf(index, bytes) : settings.fields,
-                                settings.numericReferences);
+        const PageFields fields = settings.fieldsOf ? settings.fieldsOf(index, bytes) : settings.fields;
+        // A row that changes nothing leaves the page alone, even one an update would refuse.
+        if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
+            return report;
+        const PageUpdate update(bytes, fields, settings.numericReferences);
         for (const PageUpdate::Warning &warning : update.warnings())
             report.say(warningLine(page, warning), false);
         report.warnings = update.warnings().size();

@@ -28,7 +28,8 @@ constexpr std::array<std::string_view, HeadTagCount> FieldColumns{"title", "desc
 
 void say(const std::string &text)
 {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName.size()), ProgramName.data(), text.c_str());
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
+                 text.c_str());
 }
 
 bool writeOut(std::string_view text)
@@ -126,8 +127,8 @@ std::string findingLine(const Finding &f, bool json)
 // The widths a search result draws, when a rule that needs them is on.
 std::unique_ptr<TextWidth> widthsFor(const CheckSettings &settings)
 {
-    const bool titles = settings.rules[static_cast<std::size_t>(CheckRule::TitleTooLong)] &&
-                        settings.limits.titlePixels > 0;
+    const bool titles =
+        settings.rules[static_cast<std::size_t>(CheckRule::TitleTooLong)] && settings.limits.titlePixels > 0;
     const bool descriptions = settings.rules[static_cast<std::size_t>(CheckRule::DescriptionTooLong)] &&
                               settings.limits.descriptionPixels > 0;
     if (!titles && !descriptions)
@@ -146,8 +147,8 @@ std::string checkSummary(std::size_t pages, const std::array<std::size_t, CheckR
     for (std::size_t r = 0; r < CheckRuleCount; ++r) {
         total += byRule[r];
         if (byRule[r] > 0)
-            list += (list.empty() ? ": " : ", ") + std::string(checkRuleName(static_cast<CheckRule>(r))) + " " +
-                    std::to_string(byRule[r]);
+            list += (list.empty() ? ": " : ", ") + std::string(checkRuleName(static_cast<CheckRule>(r))) +
+                    " " + std::to_string(byRule[r]);
     }
     return std::to_string(pages) + (pages == 1 ? " page" : " pages") + " read, " + std::to_string(total) +
            (total == 1 ? " finding" : " findings") + list;
@@ -202,8 +203,8 @@ int checkPages(const std::vector<std::string> &pages, const CheckSettings &setti
 
 const std::vector<std::string> &tableColumns()
 {
-    static const std::vector<std::string> columns{"page",          "title",    "description", "keywords",
-                                                  "revisit-after", "copyright"};
+    static const std::vector<std::string> columns{"page",     "title",         "description",
+                                                  "keywords", "revisit-after", "copyright"};
     return columns;
 }
 
@@ -311,7 +312,8 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format)
     std::map<std::string, std::size_t> byName;
     std::map<std::pair<dev_t, ino_t>, std::size_t> byFile;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const std::string where = "--from: " + quoted(path) + " line " + std::to_string(table.rowLines[r]) + ": ";
+        const std::string where =
+            "--from: " + quoted(path) + " line " + std::to_string(table.rowLines[r]) + ": ";
         std::array<std::optional<std::string>, HeadTagCount> cells;
         std::optional<std::string> page;
         for (std::size_t c = 0; c < fields.size(); ++c)
@@ -326,16 +328,18 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format)
         const auto file = exists ? byFile.emplace(std::pair{st.st_dev, st.st_ino}, table.rowLines[r])
                                  : std::pair{byFile.end(), true};
         if (!name.second || !file.second)
-            throw std::invalid_argument(where + quoted(*page) + " is the page of line " +
-                                        std::to_string(!name.second ? name.first->second : file.first->second) +
-                                        " as well; nothing is written");
+            throw std::invalid_argument(
+                where + quoted(*page) + " is the page of line " +
+                std::to_string(!name.second ? name.first->second : file.first->second) +
+                " as well; nothing is written");
         update.pages.push_back(std::move(*page));
         update.cells.push_back(std::move(cells));
     }
     return update;
 }
 
-PageFields fieldsFromCells(std::string_view bytes, const std::array<std::optional<std::string>, HeadTagCount> &cells,
+PageFields fieldsFromCells(std::string_view bytes,
+                           const std::array<std::optional<std::string>, HeadTagCount> &cells,
                            const PageFields &given)
 {
     const PageReading reading(bytes);

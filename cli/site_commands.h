@@ -64,7 +64,8 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format);
 /// The fields to write into a page that reads as `bytes`: each of `given` (the options beside the
 /// table), else each cell that reads differently from the page's element. Throws PageRefused when the
 /// page cannot be read.
-PageFields fieldsFromCells(std::string_view bytes, const std::array<std::optional<std::string>, HeadTagCount> &cells,
+PageFields fieldsFromCells(std::string_view bytes,
+                           const std::array<std::optional<std::string>, HeadTagCount> &cells,
                            const PageFields &given);
 
 } // namespace brisklet
