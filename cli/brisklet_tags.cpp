@@ -37,10 +37,13 @@ constexpr std::string_view VersionNumber = BRISKLET_VERSION;
 constexpr std::string_view HelpText = R"(Usage: brisklet-tags [OPTION]...
   or:  brisklet-tags [OPTION]... --update PAGE...
   or:  brisklet-tags [OPTION]... --update --files0-from=FILE
+  or:  brisklet-tags [OPTION]... --update --from=TABLE
+  or:  brisklet-tags --check [OPTION]... PAGE...
+  or:  brisklet-tags --export [OPTION]... PAGE... > TABLE
 Print the HTML head elements for a web page, one per line: a TITLE element and
 META elements named DESCRIPTION, KEYWORDS, REVISIT-AFTER and COPYRIGHT, in that
 order, each only when its field is given and not empty. With --update, write
-them into existing pages instead.
+them into existing pages instead; --check and --export read whole sites.
 
 Fields:
   -t, --title TEXT            the page's title
@@ -74,14 +77,45 @@ Pages:
                               a field given as empty removes its element
       --dry-run               with --update: print a unified diff of what would
                               change in each page, and write nothing
-      --files0-from=FILE      with --update: take the pages from FILE instead,
-                              each name ended by a NUL as find -print0 writes
-                              them; "-" reads standard input
-  -j, --jobs=N                with --update: work on N pages at once; the
-                              default is one per processor, 1 does them one
-                              after another
-      --quiet                 with --update: print errors alone, no warnings,
-                              notes or closing count
+      --files0-from=FILE      take the pages from FILE instead, each name ended
+                              by a NUL as find -print0 writes them; "-" reads
+                              standard input
+  -j, --jobs=N                work on N pages at once; the default is one per
+                              processor, 1 does them one after another
+      --quiet                 print errors alone, no warnings, notes or closing
+                              count
+
+Whole sites:
+      --check                 read each PAGE, write nothing, and print a line
+                              per finding: PAGE:LINE:COLUMN: warning: MESSAGE
+                              [RULE]; the rules are below
+      --export                print a table of each PAGE's fields as a reader
+                              sees them: page, title, description, keywords,
+                              revisit-after, copyright
+      --from=TABLE            with --update: give each page in TABLE ("-" for
+                              standard input) the fields of its row; a cell
+                              that reads as the page does changes nothing, an
+                              empty one removes the element, a column left out
+                              leaves the field alone, and a field given as an
+                              option goes over its column
+      --format=FORM           --check: text (the default) or json, a JSON
+                              object per finding; --export and --from: csv
+                              (the default, or by the name's .tsv or .jsonl),
+                              tsv or json, a JSON object per page
+      --rules=RULE,...        --check only these rules
+      --skip=RULE,...         --check all rules but these
+      --title-chars=N         a longer title is too long (60); 0 for no limit
+      --title-pixels=N        so is one wider at 20 pixels in Arial (600)
+      --description-chars=N   a longer description is too long (160)
+      --description-pixels=N  so is one wider at 14 pixels in Arial (920)
+
+Rules: missing-title, empty-title, missing-description, empty-description,
+duplicate-element (a second element of a kind in the head), outside-head (one
+in the body), title-too-long, description-too-long, duplicate-title and
+duplicate-description (the same text on more than one page checked),
+typed-differently (text that reads otherwise than typed, such as "&not" in
+"Terms&notices"), encoding (no encoding declared, bytes outside ASCII). A page
+that cannot be read is reported as refused.
 
 Other:
   -h, --help                  print this help and exit
@@ -113,10 +147,12 @@ to a new file beside it that is renamed over it, so it is always either old or
 new. A page that is hard-linked, larger than 64 MiB, or has no head the parser
 can place the elements in is refused; the other pages are still updated.
 
-Exit status: 0 when the elements are printed or every page is updated; 2 when
-an option, a value or a file is wrong, the output cannot be written, or a page
-cannot be updated. Each error is one line on standard error, and nothing is
-printed on standard output but the elements or the diffs.
+Exit status: 0 when the elements are printed, every page is updated or
+exported, or --check finds nothing; 1 when --check finds something; 2 when an
+option, a value or a file is wrong, the output cannot be written, or a page
+cannot be read or updated. Each error is one line on standard error, and
+nothing is printed on standard output but the elements, the diffs, the findings
+or the table.
 )";
 
 constexpr std::size_t FieldCount = brisklet::FieldCount;

@@ -2,7 +2,7 @@
 meets: Python's csv module edits the table as a spreadsheet script would, html5lib reads the pages as
 browsers do, and real pages from Debian's documentation trees feed the export and the update.
 
-Usage: site_heads_test.py BRISKLET_TAGS
+Usage: site_heads_test.py BRISKLET_TAGS MAN_PAGE
 """
 
 import csv
@@ -19,6 +19,7 @@ import unittest
 import html5lib
 
 TAGS = None
+MAN_PAGE = None
 NS = '{http://www.w3.org/1999/xhtml}'
 
 # Pages with the shapes the table must carry: references, quotes, commas, line ends in a
@@ -305,6 +306,27 @@ class Check(unittest.TestCase):
         self.assertIn(b'libharfbuzz.so.0', check.stderr)
 
 
+class Documentation(unittest.TestCase):
+    OPTIONS = ['--check', '--export', '--from', '--format', '--rules', '--skip', '--title-chars',
+               '--title-pixels', '--description-chars', '--description-pixels']
+    RULES = ['missing-title', 'empty-title', 'missing-description', 'empty-description', 'duplicate-element',
+             'outside-head', 'title-too-long', 'description-too-long', 'duplicate-title',
+             'duplicate-description', 'typed-differently', 'encoding']
+
+    def test_help_lists_every_option_and_rule_within_80_columns(self):
+        help_text = run(['--help'], '/').stdout.decode()
+        self.assertEqual([line for line in help_text.splitlines() if len(line) > 80], [])
+        for word in self.OPTIONS + self.RULES:
+            self.assertIn(word, help_text)
+
+    def test_man_page_describes_every_option_and_rule(self):
+        with open(MAN_PAGE, encoding='utf-8') as f:
+            page = f.read().replace('\\-', '-')
+        for word in self.OPTIONS + self.RULES:
+            self.assertIn(word, page)
+
+
 if __name__ == '__main__':
     TAGS = os.path.abspath(sys.argv.pop(1))
+    MAN_PAGE = os.path.abspath(sys.argv.pop(1))
     unittest.main()
