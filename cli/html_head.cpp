@@ -324,10 +324,15 @@ bool hasUnclosedDeclaration(std::string_view page, std::size_t from, std::size_t
     const std::string_view text = page.substr(from, to - from);
     if (text.starts_with("<?xml") && text.find('>') == std::string_view::npos)
         return true;
+    // A doctype before the last '>' found is closed by it; each byte is looked at about once.
+    std::size_t closedBefore = 0;
     for (std::size_t at = text.find("<!"); at != std::string_view::npos; at = text.find("<!", at + 2)) {
-        if (startsWithIgnoringCase(text.substr(at + 2), "doctype") &&
-            text.find('>', at) == std::string_view::npos)
+        if (at < closedBefore || !startsWithIgnoringCase(text.substr(at + 2), "doctype"))
+            continue;
+        const std::size_t close = text.find('>', at);
+        if (close == std::string_view::npos)
             return true;
+        closedBefore = close;
     }
     return false;
 }
@@ -613,9 +618,7 @@ void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
         lastLineStartingElement
             ? blanksBefore(*lastLineStartingElement)
             : (into.insertsAfterContent_ ? std::string() : blanksBefore(into.insertionPoint_));
-    if (hasUnclosedDeclaration(page_, base_, into.insertionPoint_))
-        throw PageRefused("its doctype or XML declaration is not closed before the place of the new "
-                          "elements, which would become part of it");
+    into.insertionInDeclaration_ = hasUnclosedDeclaration(page_, base_, into.insertionPoint_);
 }
 
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its
@@ -661,6 +664,10 @@ public:
 
     Walk(const Parse &parse, const std::vector<Span> &skipped) : parse_(parse), skipped_(skipped)
     {
+        // Sorted, so that a page with thousands of removed elements costs a search per element.
+        std::sort(skipped_.begin(), skipped_.end(), [](const Span &a, const Span &b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
         const GumboNode *document = parse.output_->document;
         for (unsigned i = document->v.document.children.length; i-- > 0;)
             stack_.push_back({static_cast<const GumboNode *>(document->v.document.children.data[i]), false});
@@ -675,8 +682,7 @@ public:
                 return Item{node, true, {}};
             if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
                 const auto span = parse_.ownSpan(node);
-                if (span && std::find(skipped_.begin(), skipped_.end(), Span{span->first, span->second}) !=
-                                skipped_.end())
+                if (span && isSkipped({span->first, span->second}))
                     continue;
                 stack_.push_back({node, true});
                 const GumboVector &children = node->v.element.children;
@@ -692,8 +698,15 @@ public:
     }
 
 private:
+    bool isSkipped(const Span &span) const
+    {
+        return std::binary_search(skipped_.begin(), skipped_.end(), span, [](const Span &a, const Span &b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
+    }
+
     const Parse &parse_;
-    const std::vector<Span> &skipped_;
+    std::vector<Span> skipped_;
     std::vector<std::pair<const GumboNode *, bool>> stack_;
 };
 
@@ -879,8 +892,9 @@ std::optional<std::string> HtmlHead::treeDifference(const Tree &old, const std::
 
 // glibc's assertion handler (the interface of assert.h), in place of the C library's for this
 // program: Debian's libgumbo.a keeps its assertions, and one that fails on a hostile page must stop
-// that page's parse, not the whole run. Outside a parse it does what glibc's does. The "parser
-// check" test in tests/cli/html_head_test.cpp guards it.
+// that page's parse, not the whole run. Outside a parse it does what glibc's does
+// (HtmlHeadDeathTest guards that); inside one it stops the parse as a spent budget does, which
+// PageUpdate.AParseOverItsMemoryIsRefusedAndTheNextOneIsRead goes through.
 extern "C" [[noreturn]] void __assert_fail(const char *assertion, const char *file, unsigned int line,
                                            const char *function) noexcept
 {

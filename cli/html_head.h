@@ -72,9 +72,11 @@ public:
         std::size_t textEnd = 0;
     };
 
-    /// Reads `page` (which must outlive this object only during the call). Throws PageRefused with a
-    /// one-line reason when the page holds no HTML markup or no safe place for new elements. The parse stops
-    /// where the body begins when that gives the same result; `wholePage` parses every byte regardless.
+    /// Reads `page`, which must outlive this object while tree() or treeDifference() may be asked.
+    /// Throws PageRefused with a one-line reason when the page holds no HTML markup, has no safe place
+    /// for new elements, or would cost the parser more than ParseBudget::forPage allows. The parse
+    /// stops where the body begins when that gives the same result; `wholePage` parses every byte
+    /// regardless.
     explicit HtmlHead(std::string_view page, bool wholePage = false);
     /// The same within `budget`, which it spends.
     HtmlHead(std::string_view page, ParseBudget &budget);
@@ -98,6 +100,9 @@ public:
     /// Whether insertionPoint() is after something in the head (so new lines start with a line end)
     /// rather than at the place the head opens.
     bool insertsAfterContent() const { return insertsAfterContent_; }
+    /// Whether a doctype or an XML declaration opens before insertionPoint() and is not closed there,
+    /// so that new elements would be read as part of it.
+    bool insertionInDeclaration() const { return insertionInDeclaration_; }
     /// The leading blanks of the head's other elements' lines.
     const std::string &indentation() const { return indentation_; }
 
@@ -141,6 +146,7 @@ private:
     std::array<std::vector<Element>, HeadTagCount> elements_;
     std::size_t insertionPoint_ = 0;
     bool insertsAfterContent_ = false;
+    bool insertionInDeclaration_ = false;
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
     std::size_t parsedLength_ = 0;

@@ -339,8 +339,12 @@ std::vector<PageUpdate::Edit> EditPlan::finish()
 {
     for (const auto &[from, to] : removed_)
         edits_.push_back({from, to - from, {}});
-    if (!inserted_.empty())
+    if (!inserted_.empty()) {
+        if (head_.insertionInDeclaration())
+            throw PageRefused("its doctype or XML declaration is not closed before the place of the new "
+                              "elements, which would become part of it");
         edits_.push_back(insertion());
+    }
     std::stable_sort(edits_.begin(), edits_.end(), [](const auto &a, const auto &b) {
         return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
     });
