@@ -25,17 +25,17 @@ public:
 /// through that descriptor, so a folder renamed or swapped for a link meanwhile sends nothing
 /// elsewhere. A symbolic link is followed as the kernel's protected_symlinks rule would follow it,
 /// whatever the machine's setting: not when it sits in a sticky folder anyone may write to and
-/// belongs neither to this user nor to that folder's owner. From read() until replace() or the end
-/// of the object the file is locked (flock, exclusive, waiting at most `lockWait` for another holder),
-/// so two updates of one file wait for each other instead of losing one change.
+/// belongs neither to this user nor to that folder's owner (the message names the link). From read() until
+/// replace() or the end of the object the file is locked (flock, exclusive, waiting at most `lockWait` for
+/// another holder), so two updates of one file wait for each other instead of losing one change.
 ///
 /// replace() writes an unnamed file in that folder (O_TMPFILE), gives it the old file's owner and
 /// group, then its permission bits, flushes it, links it in as `.NAME.brisklet-new` and at once
 /// renames it over the file, after checking that the name still holds the inode read, unchanged
 /// (device, inode, size, change and modification time). The file is at every moment old or new.
 /// Where the file system has no unnamed files the copy is written under that name from the start. A
-/// leftover of that name (SIGKILL between link and rename) that belongs to the file's owner or to
-/// this user is removed by the next replace().
+/// leftover of that name (SIGKILL between link and rename) is removed by the next replace() when it
+/// is a plain file of the file's owner or of this user; anything else there refuses the file.
 ///
 /// Refused with FileError, the file left as it was: anything but a regular file; more than one hard
 /// link (a new file renamed over one name would split it from the others); over the size limit; no

@@ -9,7 +9,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 
 namespace {

@@ -272,6 +272,47 @@ TEST(SharedFolder, APageOverTheFileSizeLimitIsRefusedAndTheRunGoesOn)
     EXPECT_TRUE(scratch.strays({"small.html", "big.html", "last.html"}).empty());
 }
 
+// Two site builds over the same pages at once, one setting the title, the other the description:
+// each waits for the other page by page, and every page ends with both.
+TEST(SharedFolder, TwoRunsOverTheSamePagesKeepEachOthersChanges)
+{
+    constexpr int Pages = 300;
+    Scratch scratch;
+    std::vector<std::string> pages;
+    for (int i = 0; i < Pages; ++i) {
+        pages.push_back((scratch.path() / pageName(i)).string());
+        writeFile(pages.back(), "<head><title>Old</title>" + std::string(20000, ' ') + "</head>\n");
+    }
+    const auto argsFor = [&](std::vector<std::string> args) {
+        args.insert(args.end(), pages.begin(), pages.end());
+        return args;
+    };
+    Scratch firstDir;
+    Scratch secondDir;
+    const pid_t first =
+        startProgram(firstDir.path(), BRISKLET_TAGS_PATH, argsFor({"--title", "New", "--update"}));
+    const pid_t second =
+        startProgram(secondDir.path(), BRISKLET_TAGS_PATH, argsFor({"--description", "Both", "--update"}));
+    const ProgramResult one = finishProgram(firstDir.path(), first);
+    const ProgramResult two = finishProgram(secondDir.path(), second);
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(two.code, 0) << two.err;
+    int both = 0;
+    for (const std::string &page : pages) {
+        const std::string now = readFile(page);
+        both += now.find("<TITLE>New</TITLE>") != std::string::npos &&
+                now.find("<META NAME=\"DESCRIPTION\" CONTENT=\"Both\">") != std::string::npos;
+    }
+    EXPECT_EQ(both, Pages);
+    EXPECT_EQ(scratch.strays([&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Pages; ++i)
+            names.push_back(pageName(i));
+        return names;
+    }()),
+              std::vector<std::string>{});
+}
+
 // SIGKILL cannot be held back. Killed again and again at different pages, the runs may leave nothing
 // that a copy of the folder (rsync, cp -r) would publish, or only what the next run clears.
 TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
@@ -289,7 +330,6 @@ TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
         writeFile(scratch.path() / names.back(), version("T0"));
     }
     std::set<std::string> whole{version("T0")};
-    int leftAfterKills = 0;
     for (int round = 1; round <= Kills; ++round) {
         const std::string title = std::string(1, 'T') + std::to_string(round);
         whole.insert(version(title));
@@ -300,15 +340,14 @@ TEST(SharedFolder, RunsKilledMidwayLeaveNoCopiesOnceTheNextRunIsDone)
         ASSERT_TRUE(waitFor([&] { return readFile(mark) == version(title); }));
         ::kill(pid, SIGKILL);
         EXPECT_EQ(finishProgram(scratch.path(), pid).code, 128 + SIGKILL);
-        leftAfterKills += static_cast<int>(scratch.strays(names).size());
         for (const std::string &name : names)
             ASSERT_TRUE(whole.count(readFile(scratch.path() / name))) << name << " is half-written";
     }
+    const std::size_t leftByKills = scratch.strays(names).size();
     std::vector<std::string> args{"--title", "Final", "--update"};
     args.insert(args.end(), names.begin(), names.end());
     const ProgramResult last = runProgram(scratch.path(), BRISKLET_TAGS_PATH, args);
-    std::cout << "killed " << Kills << " runs; " << leftAfterKills
-              << " stray files counted after the kills\n";
+    std::cout << "killed " << Kills << " runs; " << leftByKills << " files left beside the pages\n";
     EXPECT_EQ(last.code, 0) << last.err;
     EXPECT_EQ(scratch.strays(names), std::vector<std::string>{});
     for (const std::string &name : names)
