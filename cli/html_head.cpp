@@ -370,6 +370,12 @@ private:
     // The head's children that stand before its end tag and have source text, in order.
     std::vector<const GumboNode *> headContent() const;
     void placeAtImplicitHead(HtmlHead &into) const;
+    // "line 3": where an offset of the page is, as refusals name it.
+    std::string lineOf(std::size_t offset) const
+    {
+        const auto end = page_.begin() + static_cast<std::ptrdiff_t>(std::min(offset, page_.size()));
+        return "line " + std::to_string(1 + std::count(page_.begin(), end, '\n'));
+    }
     std::size_t offsetOf(const char *p) const { return base_ + static_cast<std::size_t>(p - source_.data()); }
     std::optional<std::pair<std::size_t, std::size_t>> ownSpan(const GumboNode *node) const;
     std::size_t subtreeEnd(const GumboNode *root) const;
@@ -578,8 +584,9 @@ void HtmlHead::Parse::refuseUnsafeHead() const
         // may read differently, as with a NOSCRIPT; new elements near it are not safe.
         if ((child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) &&
             child->v.element.original_end_tag.length == 0 && !isVoid(child->v.element.tag))
-            throw PageRefused("its head has " + upperName(child->v.element.tag) +
-                              " element with no end tag, and new elements there would be unsafe");
+            throw PageRefused("its head has " + upperName(child->v.element.tag) + " element on " +
+                              lineOf(ownSpan(child)->first) +
+                              " with no end tag, and new elements there would be unsafe");
     }
     const GumboNode *last = nullptr;
     std::size_t lastEnd = 0;
@@ -589,7 +596,8 @@ void HtmlHead::Parse::refuseUnsafeHead() const
             last = child, lastEnd = end;
     }
     if (last && isUnclosedComment(last))
-        throw PageRefused("its head ends inside a comment that is not closed");
+        throw PageRefused("its head ends inside a comment on " + lineOf(ownSpan(last)->first) +
+                          " that is not closed");
 }
 
 // The end of the head: after its last element or comment that comes before its end tag, else where
@@ -640,7 +648,8 @@ void HtmlHead::Parse::placeAtImplicitHead(HtmlHead &into) const
             if (const auto span = ownSpan(node))
                 earliest = std::max(earliest, span->second);
             if (isUnclosedComment(node))
-                throw PageRefused("a comment before its head is not closed");
+                throw PageRefused("a comment on " + lineOf(ownSpan(node)->first) +
+                                  " before its head is not closed");
         }
     };
     coverNodesBefore(output_->document->v.document.children, output_->root);

@@ -145,8 +145,12 @@ bool tagsInUtf8(std::string_view page, const HtmlHead &head, bool numericReferen
         return !numericReferences;
     if (declared)
         return false;
-    if (firstIllFormedByte(page))
-        throw PageRefused("it declares no encoding and is not valid UTF-8");
+    if (const auto bad = firstIllFormedByte(page))
+        throw PageRefused(
+            "it declares no encoding and is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ", line " +
+            std::to_string(1 +
+                           std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(*bad), '\n')) +
+            ")");
     return !numericReferences;
 }
 

@@ -121,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"title_in_a_textarea", "<html><head></head><body><textarea><title>x</textarea>" + filler()},
         Row{"title_in_an_attribute", "<html><head></head><body><p data-x='<title>'>" + filler()},
         Row{"title_in_a_short_comment", "<html><head></head><body><!--><title>B</title>" + filler()},
+        Row{"iframe_inside_a_select_is_no_raw_text",
+            "<html><head></head><body><select><iframe></select><title>B</title>" + filler()},
+        Row{"select_closed_by_another_select_then_a_title",
+            "<html><head></head><body><select><iframe> --><select><foreignObject><title>B</title>" +
+                filler()},
         Row{"microdata_meta_in_the_body",
             "<html><head><title>A</title></head><body><meta itemprop=name content=x>" + filler()},
         Row{"uppercase_svg_title_then_a_body_meta",

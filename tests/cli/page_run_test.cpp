@@ -53,7 +53,7 @@ TEST(PageRun, AlikeElementsGiveOneWarningPerPageAndKindAndTheRunEndsWithItsCount
     EXPECT_EQ(first.err,
               "brisklet-tags: \"a.html\": warning: 8 other KEYWORDS META elements, lines 4-11, left "
               "as they are; the one on line 3 is the one updated\n"
-              "brisklet-tags: \"bad.html\": not updated: its head has a STYLE element with no end "
+              "brisklet-tags: \"bad.html\": not updated: its head has a STYLE element on line 1 with no end "
               "tag, and new elements there would be unsafe\n"
               "brisklet-tags: 4 pages: 3 updated, 0 unchanged, 1 refused, 1 warning\n");
     writeFile(scratch.path() / "d.html", "<head><title>D</title></head>\n");
@@ -215,6 +215,17 @@ TEST(PageRun, WorkersKeepTheOrderAndEachPagesResult)
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(readFile(scratch.path() / names[i]), alone[i]) << names[i];
     EXPECT_TRUE(scratch.strays(names).empty());
+}
+
+TEST(PageRun, HelpAndManPageNameTheRunsOptions)
+{
+    Scratch scratch;
+    const std::string help = run(scratch.path(), {"--help"}).out;
+    for (const std::string option : {"\n      --files0-from=FILE ", "\n  -j, --jobs=N ", "\n      --quiet "})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::string page = readFile(BRISKLET_TAGS_MAN_PAGE);
+    for (const std::string text : {"\\-\\-files0\\-from", "\\-\\-jobs", "\\-\\-quiet", "Many pages", "123"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
 TEST(PageRun, JobsMustBeACountOfPages)

@@ -165,10 +165,10 @@ TEST(UpdateCommand, APageThatFailsIsNamedAndLeftAsItWasAndTheOthersAreDone)
     const ProgramResult result =
         run(scratch.path(), {"--title", "New", "--update", "a.html", "missing.html", "bad.html", "b.html"});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err,
-              "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n"
-              "brisklet-tags: \"bad.html\": not updated: it declares no encoding and is not valid UTF-8\n"
-              "brisklet-tags: 4 pages: 2 updated, 0 unchanged, 2 refused, 0 warnings\n");
+    EXPECT_EQ(result.err, "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n"
+                          "brisklet-tags: \"bad.html\": not updated: it declares no encoding and is not "
+                          "valid UTF-8 (byte 17, line 1)\n"
+                          "brisklet-tags: 4 pages: 2 updated, 0 unchanged, 2 refused, 0 warnings\n");
     EXPECT_EQ(readFile(scratch.path() / "a.html"), "<head><TITLE>New</TITLE></head>\n");
     EXPECT_EQ(readFile(scratch.path() / "bad.html"), "<head><title>Caf\xE9</title></head>\n");
     EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><TITLE>New</TITLE></head>\n");
