@@ -53,6 +53,8 @@ bench: deps-test build
 	bench/click_vs_floor.sh $(BUILD)/bench/click/click_paint $(BUILD)/bench/click/floor_click $(BIN)
 	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags
 	bench/hostile_pages.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/update/page_cost
+	bench/sites/site_heads_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/sites/read_floor \
+		$(BUILD)/bench/sites/gumbo_heads
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
 install: build

@@ -12,7 +12,8 @@ namespace brisklet {
 
 /// Works out `work(i)` for each i below `count` on up to `jobs` threads, and hands each result to
 /// `take` on the calling thread in the order of i, as soon as it and those before it are done. At
-/// most two results per thread wait to be taken, so the memory is that of a few items. `work` must
+/// most two runs of up to 16 results per thread wait to be taken, so the memory is that of a few
+/// dozen items. `work` must
 /// not throw; `take` may, and then the threads finish the items they hold and the exception goes on.
 template <class Result, class Work, class Take>
 void inOrder(std::size_t count, unsigned jobs, Work work, Take take)
@@ -25,29 +26,40 @@ void inOrder(std::size_t count, unsigned jobs, Work work, Take take)
         }
         return;
     }
-    const std::size_t window = 2 * workers;
+    // Items go to the workers in runs, so that the threads hand each other a run at a time rather
+    // than an item: an item (a page) takes less time than waking a thread.
+    const std::size_t run = std::clamp<std::size_t>(count / (8 * workers), 1, 16);
+    const std::size_t window = 2 * workers * run;
     std::vector<std::optional<Result>> slots(window);
     std::mutex mutex;
-    std::condition_variable changed;
+    // Two conditions, so that a run done wakes the taker alone and a freed slot one worker alone.
+    std::condition_variable ready;
+    std::condition_variable space;
     std::size_t started = 0;
     std::size_t taken = 0;
     bool stopping = false;
     const auto worker = [&] {
+        std::vector<Result> results;
         while (true) {
-            std::size_t index = 0;
+            std::size_t first = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopping || started == count || started < taken + window; });
+                space.wait(lock,
+                           [&] { return stopping || started == count || started + run <= taken + window; });
                 if (stopping || started == count)
                     return;
-                index = started++;
+                first = started;
+                started = std::min(count, started + run);
             }
-            Result result = work(index);
-            {
-                const std::lock_guard lock(mutex);
-                slots[index % window] = std::move(result);
-            }
-            changed.notify_all();
+            const std::size_t end = std::min(count, first + run);
+            results.clear();
+            for (std::size_t i = first; i < end; ++i)
+                results.push_back(work(i));
+            const std::lock_guard lock(mutex);
+            for (std::size_t i = first; i < end; ++i)
+                slots[i % window] = std::move(results[i - first]);
+            if (first <= taken && taken < end)
+                ready.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -58,25 +70,31 @@ void inOrder(std::size_t count, unsigned jobs, Work work, Take take)
             const std::lock_guard lock(mutex);
             stopping = true;
         }
-        changed.notify_all();
+        space.notify_all();
         for (std::thread &thread : threads)
             thread.join();
     };
     try {
-        for (; taken < count;) {
-            std::optional<Result> result;
+        // The results ready in order are taken together, under one lock, so that the lock is
+        // taken about once a run, not once an item.
+        std::vector<Result> batch;
+        while (taken < count) {
+            batch.clear();
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return slots[taken % window].has_value(); });
-                result = std::move(slots[taken % window]);
-                slots[taken % window].reset();
+                ready.wait(lock, [&] { return slots[taken % window].has_value(); });
+                for (std::size_t i = taken; i < count && slots[i % window]; ++i) {
+                    batch.push_back(std::move(*slots[i % window]));
+                    slots[i % window].reset();
+                }
             }
-            take(*result);
+            for (Result &result : batch)
+                take(result);
             {
                 const std::lock_guard lock(mutex);
-                ++taken;
+                taken += batch.size();
             }
-            changed.notify_all();
+            space.notify_all();
         }
     } catch (...) {
         finish();

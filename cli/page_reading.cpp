@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace brisklet {
 
@@ -74,21 +76,19 @@ bool isAsciiWhitespace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-// Positions of offsets in a page, asked for in any order; a line ends at LF, CR LF or a CR alone.
+// Positions of offsets in a page; a line ends at LF, CR LF or a CR alone. The line starts are found
+// only as far as the offsets asked for, which are mostly in the head, not over the whole page.
 class Positions
 {
 public:
     explicit Positions(std::string_view page) : page_(page)
     {
         starts_.push_back(page.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0);
-        for (std::size_t i = 0; i < page.size(); ++i) {
-            if (page[i] == '\n' || (page[i] == '\r' && (i + 1 == page.size() || page[i + 1] != '\n')))
-                starts_.push_back(i + 1);
-        }
     }
 
-    PagePosition of(std::size_t at) const
+    PagePosition of(std::size_t at)
     {
+        scanTo(at);
         const auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
         const std::size_t line = static_cast<std::size_t>(next - starts_.begin());
         const std::size_t start = std::min(starts_[line - 1], at);
@@ -99,9 +99,34 @@ public:
     }
 
 private:
+    void scanTo(std::size_t at)
+    {
+        for (; scanned_ < page_.size() && scanned_ <= at; ++scanned_) {
+            const char c = page_[scanned_];
+            if (c == '\n' || (c == '\r' && (scanned_ + 1 == page_.size() || page_[scanned_ + 1] != '\n')))
+                starts_.push_back(scanned_ + 1);
+        }
+    }
+
     std::string_view page_;
     std::vector<std::size_t> starts_;
+    std::size_t scanned_ = 0;
 };
+
+// The offset of the first byte outside ASCII, or the page's size.
+std::size_t firstNonAscii(std::string_view page)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= page.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, page.data() + at, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (at < page.size() && (static_cast<unsigned char>(page[at]) & 0x80) == 0)
+        ++at;
+    return at;
+}
 
 void refuseUnreadable(std::string_view page)
 {
@@ -148,13 +173,14 @@ std::string collapsedWhitespace(std::string_view text)
 PageReading::PageReading(std::string_view bytes)
 {
     refuseUnreadable(bytes);
-    const auto nonAscii = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-    holdsNonAscii_ = nonAscii != bytes.end();
     const HtmlHead head(bytes);
     const std::optional<std::string> &declared = head.declaredEncoding();
     declaresEncoding_ = bytes.starts_with(ByteOrderMark) || declared.has_value();
-    if (bytes.starts_with(ByteOrderMark) || (declared && namesUtf8Encoding(*declared)) ||
-        (!declared && !firstIllFormedByte(bytes))) {
+    // Only a page that declares nothing is read for what it holds.
+    const std::size_t nonAscii = declaresEncoding_ ? bytes.size() : firstNonAscii(bytes);
+    holdsNonAscii_ = nonAscii < bytes.size();
+    if (declaresEncoding_ ? bytes.starts_with(ByteOrderMark) || namesUtf8Encoding(*declared)
+                          : !firstIllFormedByte(bytes.substr(nonAscii))) {
         readAs_ = "utf-8";
         take(bytes, head);
     } else {
@@ -165,13 +191,13 @@ PageReading::PageReading(std::string_view bytes)
         take(converted, HtmlHead(converted));
     }
     // Everything before the first byte outside ASCII reads as the same ASCII in both.
-    if (holdsNonAscii_ && !declaresEncoding_)
-        nonAsciiAt_ = Positions(bytes).of(static_cast<std::size_t>(nonAscii - bytes.begin()));
+    if (holdsNonAscii_)
+        nonAsciiAt_ = Positions(bytes).of(nonAscii);
 }
 
 void PageReading::take(std::string_view page, const HtmlHead &head)
 {
-    const Positions positions(page);
+    Positions positions(page);
     for (std::size_t k = 0; k < HeadTagCount; ++k) {
         for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k))) {
             ReadElement read;

@@ -52,10 +52,11 @@ public:
     /// Where a new element would go in the head.
     PagePosition headAt() const { return headAt_; }
     /// Whether the page declares its encoding (by a byte-order mark, a META element or an XML
-    /// declaration), and whether it holds bytes outside ASCII.
+    /// declaration), and whether a page that declares none holds bytes outside ASCII (a page that
+    /// declares one is not read for them).
     bool declaresEncoding() const { return declaresEncoding_; }
     bool holdsNonAscii() const { return holdsNonAscii_; }
-    /// Where its first byte outside ASCII is, when it holds one.
+    /// Where its first byte outside ASCII is, when holdsNonAscii().
     PagePosition nonAsciiAt() const { return nonAsciiAt_; }
     /// The encoding the page was read in, e.g. "utf-8", "windows-1252".
     const std::string &readAs() const { return readAs_; }

@@ -42,6 +42,31 @@ bool writeOut(std::string_view text)
     return true;
 }
 
+// Standard output in blocks rather than a write per page; a failed write is reported once and ends
+// the output.
+class Output
+{
+public:
+    void add(std::string_view text)
+    {
+        buffer_ += text;
+        if (buffer_.size() >= 64 * 1024)
+            flush();
+    }
+    bool flush()
+    {
+        if (!failed_ && !buffer_.empty())
+            failed_ = !writeOut(buffer_);
+        buffer_.clear();
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::string buffer_;
+    bool failed_ = false;
+};
+
 // A page read for its head alone: a regular file within the size limit. Nothing is written, so no
 // lock is taken and a page the user may only read is read.
 std::string readPageFile(const std::string &path)
@@ -161,15 +186,12 @@ int checkPages(const std::vector<std::string> &pages, const CheckSettings &setti
     const std::unique_ptr<TextWidth> width = widthsFor(settings);
     HeadCheck check(settings.limits, width.get(), settings.rules);
     std::array<std::size_t, CheckRuleCount> byRule{};
-    bool outputFailed = false;
+    Output output;
     const auto print = [&](const std::vector<Finding> &findings) {
-        std::string out;
         for (const Finding &f : findings) {
-            out += findingLine(f, settings.json);
+            output.add(findingLine(f, settings.json));
             ++byRule[static_cast<std::size_t>(f.rule)];
         }
-        if (!out.empty() && !outputFailed && !writeOut(out))
-            outputFailed = true;
     };
     std::size_t next = 0;
     struct Checked
@@ -194,6 +216,7 @@ int checkPages(const std::vector<std::string> &pages, const CheckSettings &setti
             print(checked.findings);
         });
     print(check.acrossPages());
+    const bool outputFailed = !output.flush();
     if (!settings.quiet)
         say(checkSummary(pages.size(), byRule));
     if (outputFailed || byRule[static_cast<std::size_t>(CheckRule::Refused)] > 0)
@@ -211,7 +234,8 @@ const std::vector<std::string> &tableColumns()
 int exportPages(const std::vector<std::string> &pages, const ExportSettings &settings)
 {
     bool failed = false;
-    bool outputFailed = !writeOut(tableHeader(settings.format, tableColumns()));
+    Output output;
+    output.add(tableHeader(settings.format, tableColumns()));
     std::size_t next = 0;
     std::size_t exported = 0;
     inOrder<Read>(
@@ -229,9 +253,9 @@ int exportPages(const std::vector<std::string> &pages, const ExportSettings &set
             for (std::size_t k = 0; k < HeadTagCount; ++k)
                 cells.push_back(read.reading->field(static_cast<HeadTag>(k)).value_or(std::string()));
             ++exported;
-            if (!outputFailed && !writeOut(tableRow(settings.format, tableColumns(), cells)))
-                outputFailed = true;
+            output.add(tableRow(settings.format, tableColumns(), cells));
         });
+    const bool outputFailed = !output.flush();
     if (!settings.quiet && pages.size() > 1)
         say(std::to_string(pages.size()) + " pages read, " + std::to_string(exported) + " exported");
     return failed || outputFailed ? 2 : 0;

@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "inside a comment on line 4 that is not closed"},
         RefusedRow{"invalid_byte_named_by_its_offset", "<html><head>\n<title>Caf\xE9</title>",
                    "(byte 24, line 2)"},
-                RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"},
+        RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"},
         RefusedRow{"page_ending_inside_its_doctype", "<!DOCTYPE html", "doctype"},
         RefusedRow{"doctype_open_after_a_comment", "<!-- built -->\n<!DOCTYPE html", "doctype"},
         RefusedRow{"lowercase_doctype_open_after_a_byte_order_mark", "\xEF\xBB\xBF<!doctype html PUBLIC",
