@@ -140,12 +140,15 @@ tab, "<", another "&" or the end follows it. A line longer than 255 characters
 has its text cut, never its closing part, a reference, or a character as a
 reader sees it (an accented letter, a flag, a joined emoji).
 
-A page keeps its line ends and its encoding: a page in UTF-8 or plain ASCII gets
-UTF-8 elements, one that declares another encoding gets numeric references, one
-with neither a declaration nor valid UTF-8 is left alone. Each page is written
-to a new file beside it that is renamed over it, so it is always either old or
-new. A page that is hard-linked, larger than 64 MiB, or has no head the parser
-can place the elements in is refused; the other pages are still updated.
+A page keeps its line ends and its encoding: one that declares UTF-8 (a
+byte-order mark, a META charset, its XML declaration) gets UTF-8 elements, any
+other gets numeric references, each counted as the one character it stands for.
+A page that is XML (an XML declaration, the XHTML namespace, a .xhtml name) gets
+them as XHTML, one whose head is written in lower case in lower case. Each page
+is written to a new file beside it that is renamed over it, so it is always
+either old or new. A page that is hard-linked, larger than 64 MiB, a fragment
+of a page, whose head comes from an include, or that has no head the parser can
+place the elements in is refused; the other pages are still updated.
 
 Exit status: 0 when the elements are printed, every page is updated or
 exported, or --check finds nothing; 1 when --check finds something; 2 when an

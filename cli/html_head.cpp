@@ -226,20 +226,22 @@ std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
     return lowered(trimmed(rest.substr(0, end)));
 }
 
-std::optional<HeadTag> metaKind(const GumboElement &meta)
+// The kind of a META element, by its NAME, or else by HTTP-EQUIV, the old form of the same element;
+// and whether it was the second.
+std::optional<std::pair<HeadTag, bool>> metaKind(const GumboElement &meta)
 {
-    const char *name = attribute(meta, "name");
-    if (!name)
-        return std::nullopt;
     static constexpr std::pair<std::string_view, HeadTag> Names[] = {
         {"description", HeadTag::Description},
         {"keywords", HeadTag::Keywords},
         {"revisit-after", HeadTag::RevisitAfter},
         {"copyright", HeadTag::Copyright},
     };
-    for (const auto &[text, kind] : Names) {
-        if (equalsIgnoringCase(name, text))
-            return kind;
+    for (const bool byHttpEquiv : {false, true}) {
+        const char *name = attribute(meta, byHttpEquiv ? "http-equiv" : "name");
+        for (const auto &[text, kind] : Names) {
+            if (name && equalsIgnoringCase(name, text))
+                return std::pair{kind, byHttpEquiv};
+        }
     }
     return std::nullopt;
 }
@@ -361,6 +363,10 @@ public:
     bool holdsMarkup() const { return anyMarkup_; }
     void refuseUnsafeHead() const;
     void placeInsertion(HtmlHead &into) const;
+    void noteStyle(HtmlHead &into) const;
+    void refuseIncludedHead(std::size_t implicitHead) const;
+    std::size_t parsedEnd() const { return base_ + source_.size(); }
+    bool hasPageTags() const { return pageTags_; }
     Tree tree(const std::vector<Span> &skipped) const;
     std::optional<std::size_t> differenceFrom(const Tree &old, const std::vector<Span> &skipped) const;
 
@@ -391,6 +397,7 @@ private:
     const GumboOutput *output_ = nullptr;
     const GumboNode *head_ = nullptr;
     bool anyMarkup_ = false;
+    bool pageTags_ = false; // a doctype, or an HTML, HEAD, BODY or TITLE tag: a page, not a fragment
 };
 
 // The begin and end of a node's own text in the source, when it has some.
@@ -495,6 +502,7 @@ void HtmlHead::Parse::readText(const GumboElement &e, Element &found) const
 void HtmlHead::Parse::collectElements(HtmlHead &into)
 {
     anyMarkup_ = output_->document->v.document.has_doctype;
+    pageTags_ = anyMarkup_;
     struct Entry
     {
         const GumboNode *node;
@@ -511,6 +519,9 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
         const GumboElement &e = node->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
             continue;
+        pageTags_ =
+            pageTags_ || (e.original_tag.length > 0 && (e.tag == GUMBO_TAG_HTML || e.tag == GUMBO_TAG_HEAD ||
+                                                        e.tag == GUMBO_TAG_BODY || e.tag == GUMBO_TAG_TITLE));
         const bool isHead = e.tag == GUMBO_TAG_HEAD && node->parent == output_->root && !head_;
         if (isHead)
             head_ = node;
@@ -523,9 +534,11 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
                 found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
             found.inHead = inHead;
             readText(e, found);
-            const std::optional<HeadTag> kind = e.tag == GUMBO_TAG_TITLE ? HeadTag::Title : metaKind(e);
+            const auto kind =
+                e.tag == GUMBO_TAG_TITLE ? std::optional(std::pair{HeadTag::Title, false}) : metaKind(e);
+            found.httpEquiv = kind && kind->second;
             if (kind)
-                into.elements_[static_cast<std::size_t>(*kind)].push_back(found);
+                into.elements_[static_cast<std::size_t>(kind->first)].push_back(found);
             if (e.tag == GUMBO_TAG_META)
                 noteEncoding(e, into);
         }
@@ -578,6 +591,8 @@ void HtmlHead::Parse::refuseUnsafeHead() const
         throw PageRefused("it holds no HTML markup");
     if (!head_)
         throw PageRefused("the parser found no place for a head");
+    if (head_->v.element.original_tag.length == 0)
+        refuseIncludedHead(std::min(page_.size(), base_ + head_->v.element.start_pos.offset));
     const std::vector<const GumboNode *> content = headContent();
     for (const GumboNode *child : content) {
         // An element left open (a parse error the parser mends) is what a browser that runs scripts
@@ -627,6 +642,44 @@ void HtmlHead::Parse::placeInsertion(HtmlHead &into) const
             ? blanksBefore(*lastLineStartingElement)
             : (into.insertsAfterContent_ ? std::string() : blanksBefore(into.insertionPoint_));
     into.insertionInDeclaration_ = hasUnclosedDeclaration(page_, base_, into.insertionPoint_);
+}
+
+// A server-side include before the place where the head opens by itself, or at it (PHP's and ASP's
+// tags read as text there, which opens the body), most likely writes the page's head: once the
+// server expands it, elements placed here would sit in the body.
+void HtmlHead::Parse::refuseIncludedHead(std::size_t implicitHead) const
+{
+    for (const std::string_view include : {"<!--#include", "<?php", "<%"}) {
+        const std::size_t at = page_.substr(0, parsedEnd()).find(include, base_);
+        if (at != std::string_view::npos && at <= implicitHead)
+            throw PageRefused("its head comes from an include (\"" + std::string(include) + "\" on " +
+                              lineOf(at) + "), so elements written here would land in its body");
+    }
+}
+
+// Whether the page is XML, and the letter case its head is written in.
+void HtmlHead::Parse::noteStyle(HtmlHead &into) const
+{
+    const char *space = attribute(output_->root->v.element, "xmlns");
+    into.isXml_ = source_.starts_with("<?xml") || (space && trimmed(space) == "http://www.w3.org/1999/xhtml");
+    int lower = 0;
+    int upper = 0;
+    const auto count = [&](const GumboElement &e) {
+        if (e.original_tag.length < 2)
+            return;
+        std::string_view name(e.original_tag.data + 1, e.original_tag.length - 1);
+        name = name.substr(0, name.find_first_of(" \t\n\f\r/>"));
+        if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            ++upper;
+        else if (!name.empty())
+            ++lower;
+    };
+    count(head_->v.element);
+    for (const GumboNode *child : headContent()) {
+        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
+            count(child->v.element);
+    }
+    into.lowerCase_ = lower > upper;
 }
 
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its
@@ -872,6 +925,8 @@ bool HtmlHead::read(std::string_view page, std::size_t base, std::string_view so
         return false;
     parse->refuseUnsafeHead();
     parse->placeInsertion(*this);
+    parse->noteStyle(*this);
+    fragment_ = !parse->hasPageTags();
     parsedLength_ = base + source.size();
     holdsMarkup_ = true;
     parse_ = std::move(parse);

@@ -65,6 +65,7 @@ public:
         std::size_t end = 0;
         bool inHead = false;
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
+        bool httpEquiv = false; // for a META: named by HTTP-EQUIV, not NAME
         // What a reader takes from it: a TITLE's text, a META element's CONTENT, with references
         // decoded; and where that stands in the source, [textBegin, textEnd), quotes left out.
         std::string text;
@@ -109,6 +110,15 @@ public:
     /// The encoding the page declares in a META element or an XML declaration, lower case, if any.
     const std::optional<std::string> &declaredEncoding() const { return declaredEncoding_; }
 
+    /// Whether the page is XML: it opens with an XML declaration, or its HTML element is in the
+    /// XHTML namespace.
+    bool isXml() const { return isXml_; }
+    /// Whether the head's own tags (its start tag and its elements') are mostly written in lower case.
+    bool writtenInLowerCase() const { return lowerCase_; }
+    /// Whether the page has no doctype and no HTML, HEAD, BODY or TITLE tag: text with a few tags,
+    /// which new head elements would make a page of its own.
+    bool looksLikeFragment() const { return fragment_; }
+
     /// How many bytes of the page the parser was given for these answers: up to the end of the body
     /// start tag when stopping there gives the same head, else the whole page.
     std::size_t parsedLength() const { return parsedLength_; }
@@ -149,6 +159,9 @@ private:
     bool insertionInDeclaration_ = false;
     std::string indentation_;
     std::optional<std::string> declaredEncoding_;
+    bool isXml_ = false;
+    bool lowerCase_ = false;
+    bool fragment_ = false;
     std::size_t parsedLength_ = 0;
     bool holdsMarkup_ = false;
     bool reachedBody_ = false;

@@ -170,8 +170,20 @@ private:
 
 std::string warningLine(const std::string &page, const PageUpdate::Warning &warning)
 {
-    const std::string where = warning.count == 1 ? " line " + std::to_string(warning.line) : "";
+    const std::string where =
+        warning.count == 1 && warning.line > 0 ? " line " + std::to_string(warning.line) : "";
     return quoted(page) + where + ": warning: " + warning.message;
+}
+
+// A server sends a page named so as application/xhtml+xml, whatever its bytes say.
+bool namedAsXhtml(std::string_view name)
+{
+    constexpr std::string_view Suffix = ".xhtml";
+    if (name.size() < Suffix.size())
+        return false;
+    const std::string_view end = name.substr(name.size() - Suffix.size());
+    return std::equal(end.begin(), end.end(), Suffix.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 // One page, updated or diffed: everything that can go wrong with it ends up in its report.
@@ -186,7 +198,9 @@ PageReport updatePage(std::size_t index, const std::string &page, const PageRunS
         // A row that changes nothing leaves the page alone, even one an update would refuse.
         if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
             return report;
-        const PageUpdate update(bytes, fields, settings.numericReferences);
+        const PageUpdate update(bytes, fields,
+                                PageOptions{.numericReferences = settings.numericReferences,
+                                            .xhtml = namedAsXhtml(file.target())});
         for (const PageUpdate::Warning &warning : update.warnings())
             report.say(warningLine(page, warning), false);
         report.warnings = update.warnings().size();

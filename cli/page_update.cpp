@@ -118,16 +118,6 @@ std::string pluralOf(std::string_view name)
     return std::string(name) + "s";
 }
 
-std::string composedLine(HeadTag kind, const std::string &text, bool asciiOnly)
-{
-    TagFields fields;
-    std::string *targets[] = {&fields.Title, &fields.Description, &fields.Keywords, &fields.RevisitAfter,
-                              &fields.CopyrightText};
-    *targets[static_cast<std::size_t>(kind)] = text;
-    const std::vector<std::string> lines = ComposeTags(fields, ComposeOptions{.asciiOnly = asciiOnly});
-    return lines.empty() ? std::string() : lines.front();
-}
-
 void refuseUnreadable(std::string_view page)
 {
     if (page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF"))
@@ -136,22 +126,14 @@ void refuseUnreadable(std::string_view page)
         throw PageRefused("it holds NUL bytes, so it is not an HTML page");
 }
 
-// Whether the tags go in as UTF-8: where the page is UTF-8 by its byte-order mark, its declaration or
-// its bytes; a page in another encoding gets references.
+// Whether the tags go in as UTF-8: only where the page says it is UTF-8, by its byte-order mark or
+// its declaration. Served without a charset, a page that says nothing is read as windows-1252, and
+// one in a 7-bit encoding (ISO-2022-JP) looks like ASCII; numeric references read right in UTF-8, in
+// every ASCII-based encoding and in ISO-2022-JP at a tag boundary, where they go.
 bool tagsInUtf8(std::string_view page, const HtmlHead &head, bool numericReferences)
 {
     const std::optional<std::string> &declared = head.declaredEncoding();
-    if (page.starts_with("\xEF\xBB\xBF") || (declared && namesUtf8(*declared)))
-        return !numericReferences;
-    if (declared)
-        return false;
-    if (const auto bad = firstIllFormedByte(page))
-        throw PageRefused(
-            "it declares no encoding and is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ", line " +
-            std::to_string(1 +
-                           std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(*bad), '\n')) +
-            ")");
-    return !numericReferences;
+    return !numericReferences && (page.starts_with("\xEF\xBB\xBF") || (declared && namesUtf8(*declared)));
 }
 
 // The edits of one page, worked out kind by kind: each kind's element is replaced or removed in
@@ -163,6 +145,7 @@ public:
 
     void editKind(HeadTag kind, std::string line);
     std::vector<PageUpdate::Edit> finish();
+    bool inserts() const { return !inserted_.empty(); }
     std::vector<PageUpdate::Warning> takeWarnings() { return std::move(warnings_); }
 
     // An element as an update writes it: its kind, and its place in the new page.
@@ -423,22 +406,73 @@ void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::
 
 PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences,
                        ParseBudget *budget)
+    : PageUpdate(page, fields, PageOptions{.numericReferences = numericReferences}, budget)
+{
+}
+
+namespace {
+
+std::size_t lineAt(std::string_view page, std::size_t offset)
+{
+    return 1 + static_cast<std::size_t>(
+                   std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The kind's new element in the page's own style, and a warning when its text had to be cut.
+std::string composedLine(HeadTag kind, const std::string &text, const HtmlHead &head,
+                         const ComposeOptions &style, std::string_view page,
+                         std::vector<PageUpdate::Warning> &warnings)
+{
+    const std::vector<HtmlHead::Element> &found = head.elements(kind);
+    const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
+    ComposeOptions options = style;
+    options.httpEquiv = first != found.end() && first->httpEquiv;
+    const std::optional<ComposedTag> tag = ComposeTag(static_cast<std::size_t>(kind), text, options);
+    if (!tag)
+        return {};
+    if (tag->cut())
+        warnings.push_back({first != found.end() ? lineAt(page, first->begin) : 0,
+                            "the " + std::string(KindNames[static_cast<std::size_t>(kind)]) +
+                                "'s text is cut to " + std::to_string(tag->keptCharacters) + " of its " +
+                                std::to_string(tag->characters) + " characters, as a line holds " +
+                                std::to_string(MaxTagLineLength)});
+    return tag->line;
+}
+
+} // namespace
+
+PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const PageOptions &options,
+                       ParseBudget *budget)
     : page_(page)
 {
     refuseUnreadable(page);
     ParseBudget own = budget ? ParseBudget{} : ParseBudget::forPage(page.size());
     ParseBudget &spent = budget ? *budget : own;
     HtmlHead head(page, spent);
-    utf8_ = tagsInUtf8(page, head, numericReferences);
+    utf8_ = tagsInUtf8(page, head, options.numericReferences);
+    xhtml_ = options.xhtml || head.isXml();
+    const ComposeOptions style{.asciiOnly = !utf8_,
+                               .referencesCountAsOne = true,
+                               .style = xhtml_                      ? TagStyle::Xhtml
+                                        : head.writtenInLowerCase() ? TagStyle::Lower
+                                                                    : TagStyle::Upper};
     EditPlan plan(page, head);
+    std::vector<Warning> cuts;
     for (std::size_t k = 0; k < HeadTagCount; ++k) {
         if (fields[k]) {
             const auto kind = static_cast<HeadTag>(k);
-            plan.editKind(kind, composedLine(kind, *fields[k], !utf8_));
+            plan.editKind(kind, composedLine(kind, *fields[k], head, style, page, cuts));
         }
     }
+    // Replacing or removing an element makes no fragment a page; adding one would.
+    if (plan.inserts() && head.looksLikeFragment())
+        throw PageRefused(
+            "it has no doctype and no HTML, HEAD, BODY or TITLE tag, so it looks like a fragment "
+            "of a page, not a page");
     edits_ = plan.finish();
-    warnings_ = plan.takeWarnings();
+    warnings_ = std::move(cuts);
+    for (Warning &w : plan.takeWarnings())
+        warnings_.push_back(std::move(w));
     result_ = applied(page, edits_);
     if (!edits_.empty()) {
         // The old tree in its compact form, so that the two parses never hold memory together.

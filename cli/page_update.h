@@ -16,6 +16,15 @@ namespace brisklet {
 /// empty removes it.
 using PageFields = std::array<std::optional<std::string>, HeadTagCount>;
 
+/// What decides how a page's elements are written, besides the page's own bytes.
+struct PageOptions
+{
+    /// The elements never hold a character outside ASCII, whatever the page's encoding.
+    bool numericReferences = false;
+    /// The page is XHTML whatever its bytes say, as its name ends in .xhtml.
+    bool xhtml = false;
+};
+
 /// The new text of one page: its head's TITLE and named META elements set to the given fields, and
 /// every other byte as it was.
 class PageUpdate
@@ -40,6 +49,13 @@ public:
     /// `numericReferences` the tags never hold a character outside ASCII, whatever the page's encoding.
     PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false,
                ParseBudget *budget = nullptr);
+    /// The same, the elements written as the page needs them: as XHTML in a page that is XML (an
+    /// XML declaration, the XHTML namespace, or options.xhtml), in lower case in a page whose head
+    /// is written so, and with numeric references unless the page declares UTF-8 (by a byte-order
+    /// mark, a META element or its XML declaration). A reference made for the page counts as the one
+    /// character it stands for against a line's bound, and a field that is cut gets a warning.
+    PageUpdate(std::string_view page, const PageFields &fields, const PageOptions &options,
+               ParseBudget *budget = nullptr);
 
     bool changed() const { return !edits_.empty(); }
     const std::vector<Edit> &edits() const { return edits_; }
@@ -48,6 +64,8 @@ public:
     const std::string &result() const { return result_; }
     /// Whether tags are written as UTF-8 (else with each character outside ASCII as a reference).
     bool writesUtf8() const { return utf8_; }
+    /// Whether they are written as XHTML.
+    bool writesXhtml() const { return xhtml_; }
 
     /// The change as a unified diff (three lines of context) between `oldName` and `newName`; empty
     /// when nothing changes.
@@ -59,6 +77,7 @@ private:
     std::vector<Warning> warnings_;
     std::string result_;
     bool utf8_ = true;
+    bool xhtml_ = false;
 };
 
 } // namespace brisklet

@@ -15,11 +15,45 @@ namespace {
 // All templates are ASCII, so their byte counts are their character counts.
 struct Template
 {
-    std::string_view prefix;
-    std::string_view suffix;
-    char32_t escaped;        // the one character this element cannot hold as typed
-    std::string_view entity; // what stands for it instead
+    std::string prefix;
+    std::string suffix;
+    bool isTitle = false;
 };
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The element of a field in a style: the five elements' one table.
+Template templateOf(std::size_t field, const ComposeOptions &options)
+{
+    static constexpr std::string_view MetaNames[] = {"DESCRIPTION", "KEYWORDS", "REVISIT-AFTER", "COPYRIGHT"};
+    const auto cased = [&](std::string_view text) {
+        std::string out(text);
+        if (options.style != TagStyle::Upper)
+            std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
+        return out;
+    };
+    if (field == 0)
+        return {cased("<TITLE>"), cased("</TITLE>"), true};
+    return {cased(options.httpEquiv ? "<META HTTP-EQUIV=\"" : "<META NAME=\"") + cased(MetaNames[field - 1]) +
+                cased("\" CONTENT=\""),
+            options.style == TagStyle::Xhtml ? "\" />" : "\">", false};
+}
+
+// What stands in an element for a character that cannot stand there as itself; empty for the rest.
+// HTML needs `<` escaped in the title and `"` in an attribute; XML needs `<` and `>` everywhere.
+std::string_view escapeOf(char32_t cp, const Template &tpl, bool xml)
+{
+    if (cp == '<' && (tpl.isTitle || xml))
+        return "&lt;";
+    if (cp == '"' && !tpl.isTitle)
+        return "&quot;";
+    if (cp == '>' && xml)
+        return "&gt;";
+    return {};
+}
 
 constexpr bool isAsciiDigit(char32_t c)
 {
@@ -109,11 +143,48 @@ std::optional<Reference> completeReference(std::u32string_view text)
     return Reference{i + 1, named->first, named->second};
 }
 
-void appendLine(std::vector<std::string> &lines, const Template &tpl, std::string_view field, bool asciiOnly)
+// Whether XML reads a reference as typed: a numeric one to a character XML allows (HTML's form
+// feed is not one), or one of its five names.
+bool xmlKnows(std::u32string_view typed, const Reference &reference)
+{
+    if (typed[1] == '#')
+        return reference.first != U'\f';
+    for (const std::u32string_view name : {U"&amp;", U"&lt;", U"&gt;", U"&quot;", U"&apos;"}) {
+        if (typed == name)
+            return true;
+    }
+    return false;
+}
+
+// Writes one character of a field; the answer is what it counts against the bound.
+std::size_t appendCharacter(std::string &body, char32_t cp, const Template &tpl,
+                            const ComposeOptions &options)
+{
+    const bool xml = options.style == TagStyle::Xhtml;
+    const std::size_t start = body.size();
+    if (const std::string_view escape = escapeOf(cp, tpl, xml); !escape.empty()) {
+        body += escape;
+    } else if (cp == '&') {
+        body += "&amp;";
+    } else if (options.asciiOnly && cp >= 0x80) {
+        appendNumericReference(body, cp);
+        return options.referencesCountAsOne ? 1 : body.size() - start;
+    } else if (cp < 0x80) {
+        body += static_cast<char>(cp);
+    } else {
+        appendUtf8(body, cp);
+        return 1;
+    }
+    return body.size() - start;
+}
+
+std::optional<ComposedTag> composeLine(const Template &tpl, std::string_view field,
+                                       const ComposeOptions &options)
 {
     if (field.empty())
-        return;
+        return std::nullopt;
 
+    const bool xml = options.style == TagStyle::Xhtml;
     const std::u32string text = pageCharacters(field);
     std::string body;
     body.reserve(field.size() + 16);
@@ -142,72 +213,80 @@ void appendLine(std::vector<std::string> &lines, const Template &tpl, std::strin
     // Each character or reference is written whole; the first that takes the text past the bound
     // cuts it back to where its cluster starts.
     const std::size_t room = MaxTagLineLength - tpl.prefix.size() - tpl.suffix.size();
-    std::size_t written = 0;      // characters, as they stand in the page
+    std::size_t written = 0;      // characters, as they count against the bound
     std::size_t clusterStart = 0; // where the cluster being written starts in `body`
+    std::size_t clusterIndex = 0; // and in `text`
     std::size_t kept = std::string::npos;
+    ComposedTag tag;
+    tag.characters = text.size();
+    tag.keptCharacters = text.size();
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = text[i];
         const std::size_t start = body.size();
         Reference meant{1, cp, 0};
-        if (cp == '&') {
-            if (const auto typed = completeReference(std::u32string_view(text).substr(i))) {
-                meant = *typed;
-                for (std::size_t k = 0; k < meant.length; ++k)
-                    body += static_cast<char>(text[i + k]);
-            } else if (i + 1 == text.size() || meansItself(text[i + 1]) || text[i + 1] == tpl.escaped) {
-                body += '&';
-            } else {
-                body += "&amp;";
-            }
-        } else if (cp == tpl.escaped) {
-            body += tpl.entity;
-        } else if (asciiOnly && cp >= 0x80) {
-            appendNumericReference(body, cp);
-        } else if (cp < 0x80) {
-            body += static_cast<char>(cp);
+        std::size_t counted = 0;
+        const auto typed = cp == '&' ? completeReference(std::u32string_view(text).substr(i)) : std::nullopt;
+        if (typed && (!xml || xmlKnows(std::u32string_view(text).substr(i, typed->length), *typed))) {
+            meant = *typed;
+            for (std::size_t k = 0; k < meant.length; ++k)
+                body += static_cast<char>(text[i + k]);
+            counted = meant.length;
+        } else if (typed && text[i + 1] == '#') {
+            // A form feed, which XML has no way to hold: the blank that a line break becomes.
+            meant = *typed;
+            body += ' ';
+            counted = 1;
+        } else if (typed) {
+            // A name XML does not know: the character it stands for instead.
+            meant = *typed;
+            counted = appendCharacter(body, meant.first, tpl, options);
+            if (meant.second != 0)
+                counted += appendCharacter(body, meant.second, tpl, options);
+        } else if (cp == '&' && !xml &&
+                   (i + 1 == text.size() || meansItself(text[i + 1]) ||
+                    !escapeOf(text[i + 1], tpl, xml).empty())) {
+            body += '&';
+            counted = 1;
         } else {
-            appendUtf8(body, cp);
+            counted = appendCharacter(body, cp, tpl, options);
         }
-        if (startsCluster(meant.first, meant.second, i == 0))
+        if (startsCluster(meant.first, meant.second, i == 0)) {
             clusterStart = start;
-        written += cp >= 0x80 && !asciiOnly ? 1 : body.size() - start;
+            clusterIndex = i;
+        }
+        written += counted;
         if (written > room) {
             kept = clusterStart;
+            tag.keptCharacters = clusterIndex;
             break;
         }
         i += meant.length;
     }
 
-    std::string line;
-    line.reserve(tpl.prefix.size() + std::min(kept, body.size()) + tpl.suffix.size());
-    line += tpl.prefix;
-    line.append(body, 0, kept);
-    line += tpl.suffix;
-    lines.push_back(std::move(line));
+    tag.line.reserve(tpl.prefix.size() + std::min(kept, body.size()) + tpl.suffix.size());
+    tag.line += tpl.prefix;
+    tag.line.append(body, 0, kept);
+    tag.line += tpl.suffix;
+    return tag;
 }
 
 } // namespace
 
+std::optional<ComposedTag> ComposeTag(std::size_t field, std::string_view text, const ComposeOptions &options)
+{
+    return composeLine(templateOf(field, options), text, options);
+}
+
 std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options)
 {
-    static constexpr Template title{"<TITLE>", "</TITLE>", U'<', "&lt;"};
-    static constexpr auto meta = [](std::string_view prefix) {
-        return Template{prefix, "\">", U'"', "&quot;"};
-    };
-    static constexpr std::array<Template, 4> metas{
-        meta(R"(<META NAME="DESCRIPTION" CONTENT=")"),
-        meta(R"(<META NAME="KEYWORDS" CONTENT=")"),
-        meta(R"(<META NAME="REVISIT-AFTER" CONTENT=")"),
-        meta(R"(<META NAME="COPYRIGHT" CONTENT=")"),
-    };
-
+    const std::string_view texts[] = {fields.Title, fields.Description, fields.Keywords, fields.RevisitAfter,
+                                      fields.CopyrightText};
     std::vector<std::string> lines;
     lines.reserve(5);
-    appendLine(lines, title, fields.Title, options.asciiOnly);
-    appendLine(lines, metas[0], fields.Description, options.asciiOnly);
-    appendLine(lines, metas[1], fields.Keywords, options.asciiOnly);
-    appendLine(lines, metas[2], fields.RevisitAfter, options.asciiOnly);
-    appendLine(lines, metas[3], fields.CopyrightText, options.asciiOnly);
+    for (std::size_t f = 0; f < std::size(texts); ++f) {
+        if (auto tag = ComposeTag(f, texts[f], options))
+            lines.push_back(std::move(tag->line));
+    }
     return lines;
 }
 

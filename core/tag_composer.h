@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brisklet {
@@ -19,6 +21,15 @@ struct TagFields
 /// The longest tag line, in characters (Unicode code points).
 inline constexpr std::size_t MaxTagLineLength = 255;
 
+/// How the elements are spelt: the design's upper case, the lower case of a page written so, or
+/// XHTML, which a page that is XML needs (lower case, ` />` closing each META, and XML's escapes).
+enum class TagStyle
+{
+    Upper,
+    Lower,
+    Xhtml
+};
+
 /// How ComposeTags writes its lines.
 struct ComposeOptions
 {
@@ -26,7 +37,27 @@ struct ComposeOptions
     /// that the lines mean the same in a page of any ASCII-based encoding. A reference counts its
     /// full length against the bound and is never split.
     bool asciiOnly = false;
+    /// With asciiOnly: count each reference it makes as the one character it stands for, so that
+    /// references made for a page's encoding never shorten what its reader sees.
+    bool referencesCountAsOne = false;
+    TagStyle style = TagStyle::Upper;
+    /// Name the META elements by HTTP-EQUIV instead of NAME, the old form some pages use.
+    bool httpEquiv = false;
 };
+
+/// One field's element, and how much of the field's text the bound kept.
+struct ComposedTag
+{
+    std::string line;
+    std::size_t keptCharacters = 0; // of the text's characters, after line breaks are folded
+    std::size_t characters = 0;
+    bool cut() const { return keptCharacters < characters; }
+};
+
+/// The element of one field (its index in TagFields order: 0 the title, 4 the copyright) as
+/// ComposeTags writes it; none for an empty text.
+std::optional<ComposedTag> ComposeTag(std::size_t field, std::string_view text,
+                                      const ComposeOptions &options = {});
 
 /// Turns the fields into tag lines: one TITLE element and up to four META elements, in fixed order,
 /// leaving out each empty field (empty means a length of zero). Each line is valid UTF-8 of at most
@@ -48,6 +79,11 @@ struct ComposeOptions
 ///   The cut falls at the end of an extended grapheme cluster (Unicode's text segmentation, with a
 ///   reference taken as the character it stands for) and leaves a reference that does not fit out
 ///   whole, with everything after it.
+/// - In the XHTML style the text is escaped for XML as well: `&` always as `&amp;` unless it starts
+///   a reference XML knows (`&amp;`, `&lt;`, `&gt;`, `&quot;`, `&apos;`, or a numeric one to a
+///   character XML allows), any other named reference becomes its character (a numeric reference
+///   with asciiOnly), a reference to a form feed, which XML cannot hold, becomes a blank, and `<`
+///   and `>` are written `&lt;` and `&gt;` everywhere.
 std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options = {});
 
 } // namespace brisklet

@@ -7,7 +7,7 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontc
        libxcb1-dev libxcb-xinput-dev libutf8proc-dev libgumbo-dev libharfbuzz-dev)
 test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
       dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev libicu-dev
-      python3-html5lib dbus dbus-x11 at-spi2-core python3-pyatspi libxtst-dev)
+      python3-html5lib libxml2-utils dbus dbus-x11 at-spi2-core python3-pyatspi libxtst-dev)
 # dpkg-buildflags gives the release build Debian's hardening flags; lintian judges the package.
 build+=(dpkg-dev)
 test+=(lintian)

@@ -70,7 +70,7 @@ TEST(PageRun, QuietKeepsTheErrorsAlone)
         run(scratch.path(), {"--quiet", "--keywords", "k", "--update", "a.html", "a.html", "missing.html"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n");
-    EXPECT_NE(readFile(scratch.path() / "a.html").find("<META NAME=\"KEYWORDS\" CONTENT=\"k\">"),
+    EXPECT_NE(readFile(scratch.path() / "a.html").find("<meta name=\"keywords\" content=\"k\">"),
               std::string::npos);
     EXPECT_EQ(run(scratch.path(), {"--quiet", "--title", "x"}).err,
               "brisklet-tags: --quiet: goes with --update, --check or --export (see --help)\n");
@@ -90,7 +90,7 @@ TEST(PageRun, APageGivenTwiceIsTakenOnceAndItsDiffNamesTheTarget)
     const ProgramResult dry = run(scratch.path(), with({"--title", "New", "--update", "--dry-run"}, names));
     EXPECT_EQ(dry.code, 0) << dry.err;
     EXPECT_EQ(dry.out, "--- sub/page.html\n+++ sub/page.html\n@@ -1,3 +1,3 @@\n <head>\n-<title>Old</title>\n"
-                       "+<TITLE>New</TITLE>\n </head>\n");
+                       "+<title>New</title>\n </head>\n");
     EXPECT_EQ(dry.err,
               "brisklet-tags: \"sub/page.html\": note: the same page as \"link.html\", taken once\n"
               "brisklet-tags: \"./sub/page.html\": note: the same page as \"link.html\", taken once\n"
@@ -99,13 +99,13 @@ TEST(PageRun, APageGivenTwiceIsTakenOnceAndItsDiffNamesTheTarget)
     const ProgramResult patched =
         runProgram(scratch.path(), "/usr/bin/patch", {"-s", "-p0", "-i", "changes.diff"});
     ASSERT_EQ(patched.code, 0) << patched.out << patched.err;
-    EXPECT_EQ(readFile(scratch.path() / "sub" / "page.html"), "<head>\n<TITLE>New</TITLE>\n</head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "sub" / "page.html"), "<head>\n<title>New</title>\n</head>\n");
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "link.html"));
 
     writeFile(scratch.path() / "sub" / "page.html", page);
     const ProgramResult real = run(scratch.path(), with({"--title", "New", "--update"}, names));
     EXPECT_EQ(real.code, 0) << real.err;
-    EXPECT_EQ(readFile(scratch.path() / "sub" / "page.html"), "<head>\n<TITLE>New</TITLE>\n</head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "sub" / "page.html"), "<head>\n<title>New</title>\n</head>\n");
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "link.html"));
 }
 
@@ -127,7 +127,7 @@ TEST(PageRun, FilesFromTakesNamesEndedByNulFromAFileOrStandardInput)
                                         {.inPath = (scratch.path() / "list").string()});
     EXPECT_EQ(fromInput.code, 0) << fromInput.err;
     for (const std::string &name : names)
-        EXPECT_EQ(readFile(scratch.path() / name), "<head><TITLE>B</TITLE></head>\n") << name;
+        EXPECT_EQ(readFile(scratch.path() / name), "<head><title>B</title></head>\n") << name;
 }
 
 TEST(PageRun, FilesFromRefusesAListItCannotTakeWholeAndWritesNothing)
@@ -291,7 +291,7 @@ TEST(PageRun, ProgressShowsOnATerminalWhileTheRunLastsAndIsClearedAtTheEnd)
     EXPECT_TRUE(
         seen.ends_with("\r\033[Kbrisklet-tags: 3 pages: 3 updated, 0 unchanged, 0 refused, 0 warnings\r\n"))
         << seen;
-    EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><TITLE>New</TITLE></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><title>New</title></head>\n");
 }
 
 } // namespace

@@ -2,17 +2,23 @@
 
 #include "cli/page_update.h"
 
+#include "tests/support/program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using brisklet::PageFields;
 using brisklet::PageRefused;
@@ -46,8 +52,8 @@ const std::vector<Row> &headShapes()
          "<title>Old</title>\n</head>\n"
          "<body>\n<p>Text</p>\n</body>\n</html>\n",
          {.title = "New", .description = "Bread"},
-         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n  <TITLE>New</TITLE>\n"
-         "  <META NAME=\"DESCRIPTION\" CONTENT=\"Bread\">\n</head>\n<body>\n<p>Text</p>\n</body>\n</html>\n"},
+         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n  <title>New</title>\n"
+         "  <meta name=\"description\" content=\"Bread\">\n</head>\n<body>\n<p>Text</p>\n</body>\n</html>\n"},
         {"uppercase_head_on_one_line",
          "<HTML><HEAD><TITLE>Old</TITLE></HEAD><BODY>Text</BODY></HTML>\n",
          {.copyright = "&copy; 1998 Me"},
@@ -67,14 +73,14 @@ const std::vector<Row> &headShapes()
          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html "
          "xmlns=\"http://www.w3.org/1999/xhtml\">\n"
          "<head>\n\t<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\n"
-         "\t<META NAME=\"KEYWORDS\" CONTENT=\"bread, "
-         "rye\">\n\t<title>T</title>\n</head>\n<body/>\n</html>\n"},
+         "\t<meta name=\"keywords\" content=\"bread, rye\" "
+         "/>\n\t<title>T</title>\n</head>\n<body/>\n</html>\n"},
         {"unquoted_attributes",
          "<html><head>\n<meta name=description content=old>\n<meta name=revisit-after "
          "content=7>\n</head></html>",
          {.description = "new", .revisitAfter = "30 days"},
-         "<html><head>\n<META NAME=\"DESCRIPTION\" CONTENT=\"new\">\n<META NAME=\"REVISIT-AFTER\" "
-         "CONTENT=\"30 days\">\n"
+         "<html><head>\n<meta name=\"description\" content=\"new\">\n<meta name=\"revisit-after\" "
+         "content=\"30 days\">\n"
          "</head></html>"},
         {"attributes_over_lines_in_any_order_and_case",
          "<head>\n    <Meta\n      CONTENT='old words'\n      NaMe=\"Description\"\n    >\n    "
@@ -85,19 +91,19 @@ const std::vector<Row> &headShapes()
          "<html>\n<head>\n<!--[if lt IE 9]><title>Old IE</title><![endif]-->\n<title>Real</title>\n"
          "<!--[if IE]><meta name=\"copyright\" content=\"ie\"><![endif]-->\n</head>\n</html>\n",
          {.title = "New", .copyright = "Me"},
-         "<html>\n<head>\n<!--[if lt IE 9]><title>Old IE</title><![endif]-->\n<TITLE>New</TITLE>\n"
-         "<!--[if IE]><meta name=\"copyright\" content=\"ie\"><![endif]-->\n<META NAME=\"COPYRIGHT\" "
-         "CONTENT=\"Me\">\n"
+         "<html>\n<head>\n<!--[if lt IE 9]><title>Old IE</title><![endif]-->\n<title>New</title>\n"
+         "<!--[if IE]><meta name=\"copyright\" content=\"ie\"><![endif]-->\n<meta name=\"copyright\" "
+         "content=\"Me\">\n"
          "</head>\n</html>\n"},
         {"head_with_only_a_title",
          "<html>\n<head>\n<title>Home</title>\n</head>\n<body></body>\n</html>\n",
          {.description = "About us", .keywords = "us"},
-         "<html>\n<head>\n<title>Home</title>\n<META NAME=\"DESCRIPTION\" CONTENT=\"About us\">\n"
-         "<META NAME=\"KEYWORDS\" CONTENT=\"us\">\n</head>\n<body></body>\n</html>\n"},
+         "<html>\n<head>\n<title>Home</title>\n<meta name=\"description\" content=\"About us\">\n"
+         "<meta name=\"keywords\" content=\"us\">\n</head>\n<body></body>\n</html>\n"},
         {"empty_head",
          "<html><head></head><body></body></html>\n",
          {.title = "T"},
-         "<html><head>\n<TITLE>T</TITLE>\n</head><body></body></html>\n"},
+         "<html><head>\n<title>T</title>\n</head><body></body></html>\n"},
         {"no_head_start_tag",
          "<!DOCTYPE html>\n<html>\n<body>\n<p>x</p>\n</body>\n</html>\n",
          {.title = "T"},
@@ -109,8 +115,7 @@ const std::vector<Row> &headShapes()
         {"no_head_with_a_title",
          "<!DOCTYPE html><html>\n<title>Old</title>\n<p>x",
          {.title = "New", .description = "d"},
-         "<!DOCTYPE html><html>\n<TITLE>New</TITLE>\n<META NAME=\"DESCRIPTION\" CONTENT=\"d\">\n<p>x"},
-        {"no_markup_but_a_fragment", "<p>Hello</p>\n", {.title = "T"}, "<TITLE>T</TITLE>\n<p>Hello</p>\n"},
+         "<!DOCTYPE html><html>\n<title>New</title>\n<meta name=\"description\" content=\"d\">\n<p>x"},
         {"comment_before_implied_head",
          "<!DOCTYPE html><html><!-- built --><body>x",
          {.title = "T"},
@@ -118,17 +123,17 @@ const std::vector<Row> &headShapes()
         {"crlf_lines",
          "<html>\r\n<head>\r\n\t<title>Old</title>\r\n</head>\r\n<body>\r\n</body>\r\n</html>\r\n",
          {.title = "New", .copyright = "Me"},
-         "<html>\r\n<head>\r\n\t<TITLE>New</TITLE>\r\n\t<META NAME=\"COPYRIGHT\" "
-         "CONTENT=\"Me\">\r\n</head>\r\n<body>\r\n"
+         "<html>\r\n<head>\r\n\t<title>New</title>\r\n\t<meta name=\"copyright\" "
+         "content=\"Me\">\r\n</head>\r\n<body>\r\n"
          "</body>\r\n</html>\r\n"},
         {"byte_order_mark",
          "\xEF\xBB\xBF<html><head>\n<title>Old</title>\n</head></html>\n",
          {.title = "Caf\xC3\xA9"},
-         "\xEF\xBB\xBF<html><head>\n<TITLE>Caf\xC3\xA9</TITLE>\n</head></html>\n"},
+         "\xEF\xBB\xBF<html><head>\n<title>Caf\xC3\xA9</title>\n</head></html>\n"},
         {"title_in_a_comment",
          "<html><head>\n<!-- <title>Not this</title> -->\n</head></html>\n",
          {.title = "T"},
-         "<html><head>\n<!-- <title>Not this</title> -->\n<TITLE>T</TITLE>\n</head></html>\n"},
+         "<html><head>\n<!-- <title>Not this</title> -->\n<title>T</title>\n</head></html>\n"},
         {"title_in_a_script",
          "<html><head>\n<script>document.write('<title>Not this</title><meta "
          "name=\"description\">');</script>\n</head>"
@@ -136,17 +141,17 @@ const std::vector<Row> &headShapes()
          {.title = "T", .description = "D"},
          "<html><head>\n<script>document.write('<title>Not this</title><meta "
          "name=\"description\">');</script>\n"
-         "<TITLE>T</TITLE>\n<META NAME=\"DESCRIPTION\" CONTENT=\"D\">\n</head></html>\n"},
+         "<title>T</title>\n<meta name=\"description\" content=\"D\">\n</head></html>\n"},
         {"title_in_a_template",
          "<html><head>\n<template><title>Not this</title></template>\n</head></html>\n",
          {.title = "T"},
-         "<html><head>\n<template><title>Not this</title></template>\n<TITLE>T</TITLE>\n</head></html>\n"},
+         "<html><head>\n<template><title>Not this</title></template>\n<title>T</title>\n</head></html>\n"},
         {"title_in_svg_in_the_body",
          "<html><head>\n<title>Old</title>\n</head><body><svg><title>Icon</title><![CDATA[<title>x</"
          "title>]]></svg>"
          "</body></html>\n",
          {.title = "New"},
-         "<html><head>\n<TITLE>New</TITLE>\n</head><body><svg><title>Icon</title><![CDATA[<title>x</"
+         "<html><head>\n<title>New</title>\n</head><body><svg><title>Icon</title><![CDATA[<title>x</"
          "title>]]></svg>"
          "</body></html>\n"},
         {"text_that_only_looks_like_a_tag",
@@ -154,7 +159,7 @@ const std::vector<Row> &headShapes()
          "*/</style>\n</head></html>\n",
          {.keywords = "k"},
          "<html><head>\n<title>&lt;title&gt;</title>\n<style>/* <meta name=keywords> */</style>\n"
-         "<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head></html>\n"},
+         "<meta name=\"keywords\" content=\"k\">\n</head></html>\n"},
         {"empty_field_removes_its_line",
          "<head>\n  <title>T</title>\n  <meta name=\"keywords\" content=\"old\">\n  <meta "
          "charset=utf-8>\n</head>\n",
@@ -167,7 +172,7 @@ const std::vector<Row> &headShapes()
         {"empty_field_for_the_last_element_and_an_insertion",
          "<head>\n  <title>T</title>\n  <meta name=\"keywords\" content=\"old\">\n</head>\n",
          {.keywords = "", .copyright = "Me"},
-         "<head>\n  <title>T</title>\n  <META NAME=\"COPYRIGHT\" CONTENT=\"Me\">\n</head>\n"},
+         "<head>\n  <title>T</title>\n  <meta name=\"copyright\" content=\"Me\">\n</head>\n"},
         {"empty_field_without_an_element",
          "<head><title>T</title></head>\n",
          {.description = ""},
@@ -175,29 +180,84 @@ const std::vector<Row> &headShapes()
         {"fields_not_given_are_left_alone",
          "<head>\n<title>Old</title>\n<meta name=description content=\"Old words\">\n</head>\n",
          {.description = "New words"},
-         "<head>\n<title>Old</title>\n<META NAME=\"DESCRIPTION\" CONTENT=\"New words\">\n</head>\n"},
+         "<head>\n<title>Old</title>\n<meta name=\"description\" content=\"New words\">\n</head>\n"},
         {"other_encoding_gets_references",
          "<html><head>\n<meta "
          "charset=\"windows-1252\">\n<title>Caf\xE9</title>\n</head><body>\xE9t\xE9</body></html>\n",
          {.title = "Caf\xC3\xA9 \xE2\x82\xAC"},
-         "<html><head>\n<meta charset=\"windows-1252\">\n<TITLE>Caf&#233; "
-         "&#8364;</TITLE>\n</head><body>\xE9t\xE9</body>"
+         "<html><head>\n<meta charset=\"windows-1252\">\n<title>Caf&#233; "
+         "&#8364;</title>\n</head><body>\xE9t\xE9</body>"
          "</html>\n"},
         {"content_type_declares_latin1",
          "<html><head>\n<meta http-equiv=\"content-type\" content=\"text/html; "
          "charset=ISO-8859-1\">\n</head></html>\n",
          {.copyright = "\xC2\xA9 Me"},
          "<html><head>\n<meta http-equiv=\"content-type\" content=\"text/html; charset=ISO-8859-1\">\n"
-         "<META NAME=\"COPYRIGHT\" CONTENT=\"&#169; Me\">\n</head></html>\n"},
-        {"undeclared_ascii_page_gets_utf8",
+         "<meta name=\"copyright\" content=\"&#169; Me\">\n</head></html>\n"},
+        {"undeclared_ascii_page_gets_references",
          "<html><head>\n<title>x</title>\n</head></html>\n",
          {.title = "\xC3\xA9"},
-         "<html><head>\n<TITLE>\xC3\xA9</TITLE>\n</head></html>\n"},
+         "<html><head>\n<title>&#233;</title>\n</head></html>\n"},
+        {"undeclared_latin1_page_gets_references",
+         "<HTML><HEAD><TITLE>Caf\xE9</TITLE></HEAD><BODY>\xE9t\xE9</BODY></HTML>",
+         {.title = "Caf\xC3\xA9 cr\xC3\xA8me"},
+         "<HTML><HEAD><TITLE>Caf&#233; cr&#232;me</TITLE></HEAD><BODY>\xE9t\xE9</BODY></HTML>"},
+        {"undeclared_iso_2022_jp_page_gets_references_at_a_tag_boundary",
+         "<html><head>\n<title>\x1B$BF|K\\\x1B(B</title>\n</head><body>\x1B$B$3$s\x1B(B</body></html>\n",
+         {.title = "\xE6\x97\xA5\xE6\x9C\xAC"},
+         "<html><head>\n<title>&#26085;&#26412;</title>\n</head><body>\x1B$B$3$s\x1B(B</body></html>\n"},
+        {"utf8_declared_by_the_xml_declaration",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>\n"
+         "<title>x</title>\n</head><body/></html>\n",
+         {.title = "\xC3\xA9"},
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>\n"
+         "<title>\xC3\xA9</title>\n</head><body/></html>\n"},
+        {"xhtml_text_escaped_for_xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+         "  <title>Old</title>\n</head>\n<body><p>x</p></body>\n</html>\n",
+         {.title = "Fish & Chips <b> &copy; &amp; &#169; &LT;",
+          .description = "say \"hi\" & <go>",
+          .copyright = "&copy; 1999 A&B"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+         "  <title>Fish &amp; Chips &lt;b&gt; \xC2\xA9 &amp; &#169; &lt;</title>\n"
+         "  <meta name=\"description\" content=\"say &quot;hi&quot; &amp; &lt;go&gt;\" />\n"
+         "  <meta name=\"copyright\" content=\"\xC2\xA9 1999 A&amp;B\" "
+         "/>\n</head>\n<body><p>x</p></body>\n</html>\n"},
+        {"xhtml_by_its_namespace_without_an_encoding",
+         "<!DOCTYPE html>\n<html "
+         "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body/></html>\n",
+         {.keywords = "cr\xC3\xA8me, br\xC3\xBBl\xC3\xA9"
+                      "e & more",
+          .revisitAfter = "7 days"},
+         "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title>\n"
+         "<meta name=\"keywords\" content=\"cr&#232;me, br&#251;l&#233;e &amp; more\" />\n"
+         "<meta name=\"revisit-after\" content=\"7 days\" />\n</head><body/></html>\n"},
+        {"mostly_lower_case_head_gets_lower_case",
+         "<html><head>\n<META charset=utf-8>\n<link rel=icon href=i.png>\n<script "
+         "src=a.js></script>\n</head>",
+         {.title = "T"},
+         "<html><head>\n<META charset=utf-8>\n<link rel=icon href=i.png>\n<script src=a.js></script>\n"
+         "<title>T</title>\n</head>"},
+        {"http_equiv_form_replaced_as_its_kind",
+         "<head>\n<meta http-equiv=\"Keywords\" content=\"old\">\n<META HTTP-EQUIV=\"Copyright\" content=x>\n"
+         "<title>T</title>\n</head>\n",
+         {.keywords = "new", .copyright = "Me"},
+         "<head>\n<meta http-equiv=\"keywords\" content=\"new\">\n<meta http-equiv=\"copyright\" "
+         "content=\"Me\">\n"
+         "<title>T</title>\n</head>\n"},
+        {"removing_the_only_title_leaves_text_that_is_not_refused",
+         "<title>T</title>\n<p>Text</p>\n",
+         {.title = ""},
+         "<p>Text</p>\n"},
+        {"include_inside_an_explicit_head",
+         "<html><head><!--#include virtual=\"/meta.html\" --><title>Old</title></head><body>",
+         {.title = "New"},
+         "<html><head><!--#include virtual=\"/meta.html\" --><title>New</title></head><body>"},
         {"meta_inside_noscript_is_text_to_browsers",
          "<head>\n<noscript><meta name=description content=old></noscript>\n</head>\n",
          {.description = "new"},
          "<head>\n<noscript><meta name=description content=old></noscript>\n"
-         "<META NAME=\"DESCRIPTION\" CONTENT=\"new\">\n</head>\n"},
+         "<meta name=\"description\" content=\"new\">\n</head>\n"},
         {"empty_field_removes_every_element_of_its_kind_in_the_head",
          "<head>\n<title>T</title>\n<meta name=keywords content=a>\n<meta name=keywords "
          "content=b>\n</head>\n",
@@ -206,7 +266,7 @@ const std::vector<Row> &headShapes()
         {"closed_comment_ending_the_head",
          "<head><title>T</title><!-- built --></head>",
          {.keywords = "k"},
-         "<head><title>T</title><!-- built -->\n<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head>"},
+         "<head><title>T</title><!-- built -->\n<meta name=\"keywords\" content=\"k\">\n</head>"},
         {"removal_before_a_second_doctype_left_open",
          "<!DOCTYPE html>\n<title>T</title>\n<!DOCTYPE x",
          {.title = ""},
@@ -214,7 +274,7 @@ const std::vector<Row> &headShapes()
         {"no_line_end_at_the_end",
          "<head>\n<title>T</title>",
          {.keywords = "k"},
-         "<head>\n<title>T</title>\n<META NAME=\"KEYWORDS\" CONTENT=\"k\">"},
+         "<head>\n<title>T</title>\n<meta name=\"keywords\" content=\"k\">"},
     };
     return rows;
 }
@@ -273,7 +333,6 @@ TEST_P(RefusedPages, AreRefusedWithTheReason)
 INSTANTIATE_TEST_SUITE_P(
     PageUpdate, RefusedPages,
     testing::Values(
-        RefusedRow{"undeclared_latin1", "<html><head><title>Caf\xE9</title></head>", "not valid UTF-8"},
         RefusedRow{"utf16_byte_order_mark", "\xFF\xFE<\0h\0", "UTF-16"},
         RefusedRow{"nul_bytes", std::string("<html>\0</html>", 14), "NUL"},
         RefusedRow{"plain_text", "Just some notes.\n", "no HTML markup"},
@@ -289,8 +348,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "its head has a NOSCRIPT element on line 4 with no end tag"},
         RefusedRow{"open_comment_named_by_its_line", "<html><head>\n<title>T</title>\n\n<!-- <b>",
                    "inside a comment on line 4 that is not closed"},
-        RefusedRow{"invalid_byte_named_by_its_offset", "<html><head>\n<title>Caf\xE9</title>",
-                   "(byte 24, line 2)"},
+        RefusedRow{"text_fragment", "<p>Hello</p>\n", "looks like a fragment of a page, not a page"},
+        RefusedRow{"text_fragment_with_a_table", "Prices:\n<table><tr><td>1</td></tr></table>\n", "fragment"},
+        RefusedRow{"server_side_include_before_the_implicit_head",
+                   "<!--#include virtual=\"/header.html\" -->\n<h1>News</h1>\n",
+                   "its head comes from an include (\"<!--#include\" on line 1)"},
+        RefusedRow{"php_include_before_the_implicit_head", "<html>\n<?php include 'head.php'; ?>\n<body>x",
+                   "its head comes from an include (\"<?php\" on line 2)"},
+        RefusedRow{"asp_include_before_the_implicit_head",
+                   "<!DOCTYPE html>\n<% Response.Write(head) %>\n<p>x", "comes from an include"},
         RefusedRow{"title_without_end_tag", "<html><head><title>Old\n<body>Everything else", "no end tag"},
         RefusedRow{"page_ending_inside_its_doctype", "<!DOCTYPE html", "doctype"},
         RefusedRow{"doctype_open_after_a_comment", "<!-- built -->\n<!DOCTYPE html", "doctype"},
@@ -313,9 +379,9 @@ TEST(PageUpdate, WarnsAboutEachSecondElementWithItsLine)
     EXPECT_EQ(update.warnings().back().message,
               "another DESCRIPTION META element, left as it is; the one on line 3 is the one updated");
     // Only the first of each kind changes.
-    EXPECT_EQ(update.result(), "<html><head>\n<TITLE>New</TITLE>\n<META NAME=\"DESCRIPTION\" CONTENT=\"d\">\n"
+    EXPECT_EQ(update.result(), "<html><head>\n<title>New</title>\n<meta name=\"description\" content=\"d\">\n"
                                "<title>Two</title>\n<meta name=DESCRIPTION content=b>\n"
-                               "<META NAME=\"KEYWORDS\" CONTENT=\"k\">\n</head>\n<body>\n"
+                               "<meta name=\"keywords\" content=\"k\">\n</head>\n<body>\n"
                                "<title>Three</title>\n</body></html>\n");
 }
 
@@ -357,7 +423,7 @@ TEST(PageUpdate, DiffShowsChangedLinesWithContext)
     EXPECT_EQ(update.unifiedDiff("a/p.html", "b/p.html"),
               "--- a/p.html\n+++ b/p.html\n"
               "@@ -1,6 +1,6 @@\n"
-              " <html>\n <head>\n-<title>Old</title>\n+<TITLE>New</TITLE>\n"
+              " <html>\n <head>\n-<title>Old</title>\n+<title>New</title>\n"
               " </head>\n <p>1</p>\n <p>2</p>\n");
 }
 
@@ -367,7 +433,7 @@ TEST(PageUpdate, DiffMarksALastLineWithoutLineEnd)
     EXPECT_EQ(update.unifiedDiff("p", "p"),
               "--- p\n+++ p\n@@ -1,1 +1,1 @@\n"
               "-<head><title>Old</title></head>\n\\ No newline at end of file\n"
-              "+<head><TITLE>New</TITLE></head>\n\\ No newline at end of file\n");
+              "+<head><title>New</title></head>\n\\ No newline at end of file\n");
 }
 
 TEST(PageUpdate, NothingToChangeGivesNoDiff)
@@ -455,7 +521,7 @@ TEST(PageUpdate, AParseOverItsMemoryIsRefusedAndTheNextOneIsRead)
         EXPECT_NE(std::string(e.what()).find("too many elements"), std::string::npos) << e.what();
     }
     EXPECT_EQ(PageUpdate(manyBreaks(3), Given{.title = "New"}.fields()).result(),
-              "<TITLE>New</TITLE><br><br><br>");
+              "<title>New</title><br><br><br>");
 }
 
 TEST(PageUpdate, AParsePastItsTimeIsRefused)
@@ -480,6 +546,130 @@ TEST(PageUpdate, TheCheckParseHoldsNoMoreThanTheFirst)
     const PageUpdate update(page, Given{.title = "New"}.fields(), false, &both);
     EXPECT_TRUE(update.changed());
     EXPECT_LE(both.peak, alone.peak + (1 << 20));
+}
+
+} // namespace
+
+namespace {
+
+// What an XML parser (libxml2's xmllint, and Python's expat through xml.dom) and an HTML5 parser
+// (html5lib) read of the five elements in each file: the title's text and each META's content by
+// name, one line per parser; xmllint must find the file well-formed. Every XHTML row is in UTF-8 or
+// ASCII.
+const char *const ReadBothWays = R"(
+import sys, html5lib, xml.dom.minidom
+ns = '{http://www.w3.org/1999/xhtml}'
+for name in sys.argv[1:]:
+    data = open(name, 'rb').read()
+    dom = xml.dom.minidom.parseString(data)
+    head = dom.getElementsByTagName('head')[0]
+    found = [''.join(t.data for t in e.childNodes if t.nodeType == t.TEXT_NODE) for e in head.getElementsByTagName('title')]
+    found += [(m.getAttribute('name') or m.getAttribute('http-equiv')) + '=' + m.getAttribute('content')
+              for m in head.getElementsByTagName('meta') if m.hasAttribute('content')]
+    print(name, 'xml', found)
+    # As served with its XML type, or with the charset its XML declaration names.
+    tree = html5lib.parse(data, override_encoding='utf-8')
+    head = tree.find(ns + 'head')
+    found = [''.join(t.itertext()) for t in head.iter(ns + 'title')]
+    found += [(m.get('name') or m.get('http-equiv')) + '=' + m.get('content')
+              for m in head.iter(ns + 'meta') if m.get('content') is not None]
+    print(name, 'html', found)
+)";
+
+TEST(PageUpdate, EveryUpdatedXhtmlRowIsWellFormedXmlAndReadsAlikeToBothParsers)
+{
+    const char *python = "/usr/bin/python3";
+    const char *xmllint = "/usr/bin/xmllint";
+    Scratch scratch;
+    if (runProgram(scratch.path(), python, {"-c", "import html5lib"}).code != 0 || !fs::exists(xmllint))
+        GTEST_SKIP() << "needs python3-html5lib and libxml2-utils";
+    std::vector<std::string> files;
+    for (const Row &row : headShapes()) {
+        const PageUpdate update(row.page, row.given.fields());
+        if (!update.writesXhtml())
+            continue;
+        files.push_back(std::string(row.name) + ".xhtml");
+        writeFile(scratch.path() / files.back(), update.result());
+        const ProgramResult lint = runProgram(scratch.path(), xmllint, {"--noout", "--nonet", files.back()});
+        EXPECT_EQ(lint.code, 0) << row.name << ": " << lint.err;
+    }
+    ASSERT_GE(files.size(), 4u);
+    std::vector<std::string> args{"-c", ReadBothWays};
+    args.insert(args.end(), files.begin(), files.end());
+    const ProgramResult read = runProgram(scratch.path(), python, args);
+    ASSERT_EQ(read.code, 0) << read.err;
+    std::istringstream lines(read.out);
+    std::string xmlLine, htmlLine;
+    while (std::getline(lines, xmlLine) && std::getline(lines, htmlLine)) {
+        const std::string name = xmlLine.substr(0, xmlLine.find(' '));
+        EXPECT_EQ(xmlLine.substr(xmlLine.find(" xml ") + 5), htmlLine.substr(htmlLine.find(" html ") + 6))
+            << name;
+    }
+    EXPECT_NE(read.out.find("xhtml_text_escaped_for_xml.xhtml xml ['Fish & Chips <b> \xC2\xA9 & \xC2\xA9 <', "
+                            "'description=say \"hi\" & <go>', 'copyright=\xC2\xA9 1999 A&B']"),
+              std::string::npos)
+        << read.out;
+}
+
+TEST(PageUpdate, APageNamedXhtmlIsWrittenAsXmlWhateverItsBytesSay)
+{
+    const std::string page = "<HTML><HEAD><TITLE>Old</TITLE></HEAD><BODY>x</BODY></HTML>";
+    const PageUpdate update(page, Given{.title = "A & B", .keywords = "k"}.fields(),
+                            brisklet::PageOptions{.xhtml = true});
+    EXPECT_TRUE(update.writesXhtml());
+    EXPECT_EQ(update.result(),
+              "<HTML><HEAD><title>A &amp; B</title>\n<meta name=\"keywords\" content=\"k\" />\n"
+              "</HEAD><BODY>x</BODY></HTML>");
+    EXPECT_FALSE(PageUpdate(page, Given{.title = "T"}.fields()).writesXhtml());
+}
+
+// 120 characters of Japanese: on a page in EUC-JP each is a reference of eight characters, but a
+// reader sees one, so the page's encoding keeps all of them, as UTF-8 would.
+TEST(PageUpdate, ReferencesMadeForThePagesEncodingCountAsTheirCharacter)
+{
+    std::string title;
+    std::string references;
+    for (int i = 0; i < 120; ++i) {
+        title += "\xE3\x81\x82"; // U+3042
+        references += "&#12354;";
+    }
+    const std::string page = "<html><head>\n<meta charset=\"euc-jp\">\n<title>x</title>\n</head></html>\n";
+    const PageUpdate update(page, Given{.title = title}.fields());
+    EXPECT_EQ(update.result(),
+              "<html><head>\n<meta charset=\"euc-jp\">\n<title>" + references + "</title>\n</head></html>\n");
+    EXPECT_TRUE(update.warnings().empty());
+    const PageUpdate utf8("<html><head>\n<meta charset=\"utf-8\">\n<title>x</title>\n</head></html>\n",
+                          Given{.title = title}.fields());
+    EXPECT_NE(utf8.result().find("<title>" + title + "</title>"), std::string::npos);
+}
+
+TEST(PageUpdate, ACutFieldIsWarnedAboutWithHowMuchWasKept)
+{
+    const std::string page = "<html><head>\n<meta charset=utf-8>\n\n<title>Old</title>\n</head></html>\n";
+    const PageUpdate update(
+        page, Given{.title = std::string(300, 'a'), .keywords = std::string(260, 'k')}.fields());
+    ASSERT_EQ(update.warnings().size(), 2u);
+    EXPECT_EQ(update.warnings()[0].line, 4u);
+    EXPECT_EQ(update.warnings()[0].message,
+              "the TITLE element's text is cut to 240 of its 300 characters, as a line holds 255");
+    EXPECT_EQ(update.warnings()[1].line, 0u); // a new element has no line yet
+    EXPECT_EQ(update.warnings()[1].message,
+              "the KEYWORDS META element's text is cut to 222 of its 260 characters, as a line holds 255");
+    EXPECT_NE(update.result().find("<title>" + std::string(240, 'a') + "</title>"), std::string::npos);
+}
+
+TEST(PageUpdate, HttpEquivAndNameFormsOfAKindAreOneKind)
+{
+    const std::string page =
+        "<head>\n<meta http-equiv=\"Keywords\" content=\"a\">\n<meta name=keywords content=b>\n"
+        "<title>T</title>\n</head>\n";
+    const PageUpdate update(page, Given{.keywords = "new"}.fields());
+    ASSERT_EQ(update.warnings().size(), 1u);
+    EXPECT_EQ(update.warnings()[0].line, 3u);
+    EXPECT_EQ(update.warnings()[0].message,
+              "another KEYWORDS META element, left as it is; the one on line 2 is the one updated");
+    EXPECT_EQ(update.result(), "<head>\n<meta http-equiv=\"keywords\" content=\"new\">\n<meta name=keywords "
+                               "content=b>\n<title>T</title>\n</head>\n");
 }
 
 } // namespace

@@ -90,7 +90,7 @@ std::string pageName(int i)
 }
 
 const std::string OldPage = "<html><head>\n<title>Old</title>\n</head><body>text</body></html>\n";
-const std::string NewPage = "<html><head>\n<TITLE>New</TITLE>\n</head><body>text</body></html>\n";
+const std::string NewPage = "<html><head>\n<title>New</title>\n</head><body>text</body></html>\n";
 
 TEST(SharedFolder, ManPageSaysWhatAPageInASharedFolderGets)
 {
@@ -216,9 +216,9 @@ TEST_P(LinkInFolder, IsFollowedOnlyWhereTheKernelWouldFollowIt)
         runProgram(scratch.path(), BRISKLET_TAGS_PATH, {"--title", "Mine", "--update", given});
     if (c.followed) {
         EXPECT_EQ(dry.code, 0) << dry.err;
-        EXPECT_NE(dry.out.find("<TITLE>Mine</TITLE>"), std::string::npos) << dry.out;
+        EXPECT_NE(dry.out.find("<title>Mine</title>"), std::string::npos) << dry.out;
         EXPECT_EQ(real.code, 0) << real.err;
-        EXPECT_EQ(readFile(secret / "page.html"), "<head><TITLE>Mine</TITLE></head>\n");
+        EXPECT_EQ(readFile(secret / "page.html"), "<head><title>Mine</title></head>\n");
         return;
     }
     const std::string message = "brisklet-tags: \"" + given +
@@ -266,9 +266,9 @@ TEST(SharedFolder, APageOverTheFileSizeLimitIsRefusedAndTheRunGoesOn)
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "brisklet-tags: \"big.html\": cannot write the new copy: File too large\n"
                           "brisklet-tags: 3 pages: 2 updated, 0 unchanged, 1 refused, 0 warnings\n");
-    EXPECT_EQ(readFile(scratch.path() / "small.html"), "<head><TITLE>New</TITLE></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "small.html"), "<head><title>New</title></head>\n");
     EXPECT_EQ(readFile(scratch.path() / "big.html"), big);
-    EXPECT_EQ(readFile(scratch.path() / "last.html"), "<head><TITLE>New</TITLE></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "last.html"), "<head><title>New</title></head>\n");
     EXPECT_TRUE(scratch.strays({"small.html", "big.html", "last.html"}).empty());
 }
 
@@ -300,8 +300,8 @@ TEST(SharedFolder, TwoRunsOverTheSamePagesKeepEachOthersChanges)
     int both = 0;
     for (const std::string &page : pages) {
         const std::string now = readFile(page);
-        both += now.find("<TITLE>New</TITLE>") != std::string::npos &&
-                now.find("<META NAME=\"DESCRIPTION\" CONTENT=\"Both\">") != std::string::npos;
+        both += now.find("<title>New</title>") != std::string::npos &&
+                now.find("<meta name=\"description\" content=\"Both\">") != std::string::npos;
     }
     EXPECT_EQ(both, Pages);
     EXPECT_EQ(scratch.strays([&] {

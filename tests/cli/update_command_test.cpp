@@ -102,12 +102,12 @@ TEST(UpdateCommand, UpdatesEveryPageAndASecondRunChangesNoByte)
     EXPECT_EQ(first.out, "");
     EXPECT_EQ(
         readFile(scratch.path() / "latin1.html"),
-        "<html><head>\n<meta charset=\"iso-8859-1\">\n<TITLE>Caf&#233; & Bar</TITLE>\n"
-        "<META NAME=\"COPYRIGHT\" CONTENT=\"&#169; 2026 Me\">\n</head>\n<body>\xE9t\xE9</body></html>\n");
+        "<html><head>\n<meta charset=\"iso-8859-1\">\n<title>Caf&#233; & Bar</title>\n"
+        "<meta name=\"copyright\" content=\"&#169; 2026 Me\">\n</head>\n<body>\xE9t\xE9</body></html>\n");
     EXPECT_EQ(
         readFile(scratch.path() / "legacy.htm"),
-        "<HTML>\r\n<HEAD>\r\n<TITLE>Caf\xC3\xA9 & Bar</TITLE>\r\n<!--[if IE]><META NAME=COPYRIGHT CONTENT=ie>"
-        "<![endif]-->\r\n<META NAME=\"COPYRIGHT\" CONTENT=\"\xC2\xA9 2026 Me\">\r\n</HEAD>\r\n"
+        "<HTML>\r\n<HEAD>\r\n<TITLE>Caf&#233; & Bar</TITLE>\r\n<!--[if IE]><META NAME=COPYRIGHT CONTENT=ie>"
+        "<![endif]-->\r\n<META NAME=\"COPYRIGHT\" CONTENT=\"&#169; 2026 Me\">\r\n</HEAD>\r\n"
         "<BODY BGCOLOR=white>\r\n</BODY>\r\n</HTML>\r\n");
 
     std::vector<std::string> once;
@@ -160,18 +160,20 @@ TEST(UpdateCommand, APageThatFailsIsNamedAndLeftAsItWasAndTheOthersAreDone)
 {
     Scratch scratch;
     writeFile(scratch.path() / "a.html", "<head><title>A</title></head>\n");
-    writeFile(scratch.path() / "bad.html", "<head><title>Caf\xE9</title></head>\n");
+    writeFile(scratch.path() / "bad.html", "<head><title>Caf\xE9</title>\n<noscript><link rel=x></head>\n");
     writeFile(scratch.path() / "b.html", "<head><title>B</title></head>\n");
     const ProgramResult result =
         run(scratch.path(), {"--title", "New", "--update", "a.html", "missing.html", "bad.html", "b.html"});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n"
-                          "brisklet-tags: \"bad.html\": not updated: it declares no encoding and is not "
-                          "valid UTF-8 (byte 17, line 1)\n"
-                          "brisklet-tags: 4 pages: 2 updated, 0 unchanged, 2 refused, 0 warnings\n");
-    EXPECT_EQ(readFile(scratch.path() / "a.html"), "<head><TITLE>New</TITLE></head>\n");
-    EXPECT_EQ(readFile(scratch.path() / "bad.html"), "<head><title>Caf\xE9</title></head>\n");
-    EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><TITLE>New</TITLE></head>\n");
+    EXPECT_EQ(result.err,
+              "brisklet-tags: \"missing.html\": cannot read it: No such file or directory\n"
+              "brisklet-tags: \"bad.html\": not updated: its head has a NOSCRIPT element on line 2 "
+              "with no end tag, and new elements there would be unsafe\n"
+              "brisklet-tags: 4 pages: 2 updated, 0 unchanged, 2 refused, 0 warnings\n");
+    EXPECT_EQ(readFile(scratch.path() / "a.html"), "<head><title>New</title></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "bad.html"),
+              "<head><title>Caf\xE9</title>\n<noscript><link rel=x></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "b.html"), "<head><title>New</title></head>\n");
 }
 
 TEST(UpdateCommand, WarnsAboutASecondElementWithPageAndLine)
@@ -183,7 +185,7 @@ TEST(UpdateCommand, WarnsAboutASecondElementWithPageAndLine)
     EXPECT_EQ(result.err,
               "brisklet-tags: \"p.html\" line 3: warning: another TITLE element, left as it is; the "
               "one on line 2 is the one updated\n");
-    EXPECT_EQ(readFile(scratch.path() / "p.html"), "<head>\n<TITLE>New</TITLE>\n<title>B</title>\n</head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "p.html"), "<head>\n<title>New</title>\n<title>B</title>\n</head>\n");
 }
 
 // The diff is what the update would do: patch applies it to a copy and gets the updated page.
@@ -250,7 +252,7 @@ TEST(UpdateCommand, ASignalInTheMiddleLeavesEachPageOldOrNew)
     const std::string old =
         "<html><head>\n<title>Old</title>\n</head><body>" + std::string(40000, 'x') + "</body>\n";
     const std::string updated =
-        "<html><head>\n<TITLE>New</TITLE>\n</head><body>" + std::string(40000, 'x') + "</body>\n";
+        "<html><head>\n<title>New</title>\n</head><body>" + std::string(40000, 'x') + "</body>\n";
     std::vector<std::string> args{"--title", "New", "--update"};
     constexpr int Pages = 2000;
     for (int i = 0; i < Pages; ++i) {
@@ -328,7 +330,7 @@ TEST(UpdateCommand, PagesThatWouldCostTooMuchAreRefusedAndTheOthersAreDone)
         << result.err;
     for (const auto &[name, bytes] : pages)
         EXPECT_EQ(readFile(scratch.path() / name), bytes) << name;
-    EXPECT_EQ(readFile(scratch.path() / "fine.html"), "<head><TITLE>New</TITLE></head>\n");
+    EXPECT_EQ(readFile(scratch.path() / "fine.html"), "<head><title>New</title></head>\n");
 }
 
 // A page that ends inside its doctype would have the new elements read as part of it.

@@ -339,4 +339,98 @@ TEST(ComposeTags, AsciiOnlyWritesReferencesCountedAsTheyStand)
     EXPECT_EQ(ComposeTags(title("plain"), ascii), ComposeTags(title("plain")));
 }
 
+struct StyleRow
+{
+    const char *name;
+    std::size_t field;
+    std::string text;
+    brisklet::ComposeOptions options;
+    std::string expected;
+};
+
+void PrintTo(const StyleRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ComposeTagStyles : public testing::TestWithParam<StyleRow>
+{
+};
+
+TEST_P(ComposeTagStyles, WritesTheElementAsThePageNeedsIt)
+{
+    const StyleRow &row = GetParam();
+    const auto tag = brisklet::ComposeTag(row.field, row.text, row.options);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->line, row.expected);
+}
+
+using brisklet::TagStyle;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComposeTagStyles,
+    testing::Values(
+        StyleRow{
+            "lower_case_title", 0, "a < b & c", {.style = TagStyle::Lower}, "<title>a &lt; b & c</title>"},
+        StyleRow{"lower_case_meta",
+                 3,
+                 "30 days",
+                 {.style = TagStyle::Lower},
+                 "<meta name=\"revisit-after\" content=\"30 days\">"},
+        StyleRow{
+            "http_equiv_meta", 2, "k", {.httpEquiv = true}, "<META HTTP-EQUIV=\"KEYWORDS\" CONTENT=\"k\">"},
+        StyleRow{"xhtml_meta_closes_itself",
+                 1,
+                 "d",
+                 {.style = TagStyle::Xhtml},
+                 "<meta name=\"description\" content=\"d\" />"},
+        StyleRow{"xhtml_escapes_every_ampersand_and_angle",
+                 0,
+                 "a & b <c> d&e",
+                 {.style = TagStyle::Xhtml},
+                 "<title>a &amp; b &lt;c&gt; d&amp;e</title>"},
+        StyleRow{"xhtml_escapes_in_attributes",
+                 4,
+                 "\"x\" <y> & z",
+                 {.style = TagStyle::Xhtml},
+                 "<meta name=\"copyright\" content=\"&quot;x&quot; &lt;y&gt; &amp; z\" />"},
+        StyleRow{"xhtml_keeps_the_references_xml_knows",
+                 0,
+                 "&amp;&lt;&gt;&quot;&apos;&#169;&#xA9;",
+                 {.style = TagStyle::Xhtml},
+                 "<title>&amp;&lt;&gt;&quot;&apos;&#169;&#xA9;</title>"},
+        StyleRow{"xhtml_writes_other_named_references_as_their_character",
+                 0,
+                 "&copy;&nbsp;&LT;&fjlig;",
+                 {.style = TagStyle::Xhtml},
+                 "<title>\xC2\xA9\xC2\xA0&lt;fj</title>"},
+        StyleRow{"xhtml_and_ascii_write_them_as_numbers",
+                 0,
+                 "&copy; \xC3\xA9",
+                 {.asciiOnly = true, .style = TagStyle::Xhtml},
+                 "<title>&#169; &#233;</title>"},
+        StyleRow{"xhtml_form_feed_reference_is_no_xml_character",
+                 0,
+                 "a&#12;b&#x0C;c",
+                 {.style = TagStyle::Xhtml},
+                 "<title>a b c</title>"}),
+    [](const testing::TestParamInfo<StyleRow> &row) { return std::string(row.param.name); });
+
+TEST(ComposeTag, ReferencesForAnEncodingCanCountAsTheirCharacter)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "\xE3\x81\x82"; // U+3042
+    const auto asTheyStand = brisklet::ComposeTag(0, text, {.asciiOnly = true});
+    const auto asOne = brisklet::ComposeTag(0, text, {.asciiOnly = true, .referencesCountAsOne = true});
+    ASSERT_TRUE(asTheyStand && asOne);
+    EXPECT_EQ(asTheyStand->keptCharacters, 30u); // 240 / 8
+    EXPECT_EQ(asOne->keptCharacters, 240u);
+    EXPECT_EQ(asOne->characters, 300u);
+    EXPECT_TRUE(asOne->cut());
+    EXPECT_EQ(asOne->line, "<TITLE>" + repeat("&#12354;", 240) + "</TITLE>");
+    EXPECT_FALSE(brisklet::ComposeTag(0, "short", {})->cut());
+    EXPECT_FALSE(brisklet::ComposeTag(0, "", {}));
+}
+
 } // namespace
