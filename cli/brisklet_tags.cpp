@@ -827,8 +827,8 @@ int updateFromTable(const Settings &settings)
     if (table->pages.empty())
         throw failure("--from", quoted(*settings.from) + " lists no page");
     brisklet::PageRunSettings run;
-    run.fieldsOf = [table, given](std::size_t index, std::string_view bytes) {
-        return brisklet::fieldsFromCells(bytes, table->cells[index], given);
+    run.fieldsOf = [table, given, limits = settings.inputLimits](std::size_t index, std::string_view bytes) {
+        return brisklet::fieldsFromCells(bytes, table->cells[index], given, limits);
     };
     run.numericReferences = settings.ascii;
     run.dryRun = settings.dryRun;

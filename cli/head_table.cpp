@@ -408,6 +408,11 @@ Table readJsonLines(std::string_view bytes)
 
 } // namespace
 
+std::string jsonQuoted(std::string_view text)
+{
+    return jsonString(text);
+}
+
 std::string tableHeader(TableFormat format, const std::vector<std::string> &columns)
 {
     if (format == TableFormat::JsonLines)

@@ -45,6 +45,9 @@ std::string tableHeader(TableFormat format, const std::vector<std::string> &colu
 std::string tableRow(TableFormat format, const std::vector<std::string> &columns,
                      const std::vector<std::string> &cells);
 
+/// `text` as a JSON string, quotes included: UTF-8 as it is, control characters escaped.
+std::string jsonQuoted(std::string_view text);
+
 /// Reads a whole table. A UTF-8 byte-order mark at its start is dropped; every cell must be UTF-8.
 /// Throws TableError.
 Table readTable(std::string_view bytes, TableFormat format);

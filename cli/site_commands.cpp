@@ -4,6 +4,7 @@
 #include "cli/messages.h"
 #include "cli/ordered_work.h"
 #include "cli/text_width.h"
+#include "core/input_limits.h"
 #include "core/utf8.h"
 
 #include <fcntl.h>
@@ -130,19 +131,13 @@ Read readPage(const std::string &path)
     return read;
 }
 
-std::string jsonText(std::string_view text)
-{
-    const std::string row = tableRow(TableFormat::JsonLines, {"t"}, {std::string(text)});
-    return row.substr(5, row.size() - 7); // {"t": ... }\n
-}
-
 std::string findingLine(const Finding &f, bool json)
 {
     if (json)
-        return "{\"page\":" + jsonText(f.page) + ",\"line\":" + std::to_string(f.at.line) +
+        return "{\"page\":" + jsonQuoted(f.page) + ",\"line\":" + std::to_string(f.at.line) +
                ",\"column\":" + std::to_string(f.at.column) + ",\"rule\":\"" +
-               std::string(checkRuleName(f.rule)) + "\",\"message\":" + jsonText(f.message) +
-               ",\"text\":" + jsonText(f.text) + "}\n";
+               std::string(checkRuleName(f.rule)) + "\",\"message\":" + jsonQuoted(f.message) +
+               ",\"text\":" + jsonQuoted(f.text) + "}\n";
     const std::string where = f.rule == CheckRule::Refused ? std::string(": error: ")
                                                            : ":" + std::to_string(f.at.line) + ":" +
                                                                  std::to_string(f.at.column) + ": warning: ";
@@ -364,7 +359,7 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format)
 
 PageFields fieldsFromCells(std::string_view bytes,
                            const std::array<std::optional<std::string>, HeadTagCount> &cells,
-                           const PageFields &given)
+                           const PageFields &given, bool inputLimits)
 {
     const PageReading reading(bytes);
     PageFields fields;
@@ -375,12 +370,12 @@ PageFields fieldsFromCells(std::string_view bytes,
         }
         if (!cells[k])
             continue;
+        const std::string text = inputLimits ? inputWindowText(*cells[k], InputLimits[k]) : *cells[k];
         // A title reads with its whitespace collapsed, so blanks in the cell can change nothing.
         const auto kind = static_cast<HeadTag>(k);
         const std::string now = reading.field(kind).value_or(std::string());
-        const std::string cell = kind == HeadTag::Title ? collapsedWhitespace(*cells[k]) : *cells[k];
-        if (cell != now)
-            fields[k] = cells[k];
+        if ((kind == HeadTag::Title ? collapsedWhitespace(text) : text) != now)
+            fields[k] = text;
     }
     return fields;
 }

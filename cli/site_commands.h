@@ -62,10 +62,10 @@ TableFormat tableFormatOf(std::string_view path);
 TableUpdate readUpdateTable(const std::string &path, TableFormat format);
 
 /// The fields to write into a page that reads as `bytes`: each of `given` (the options beside the
-/// table), else each cell that reads differently from the page's element. Throws PageRefused when the
-/// page cannot be read.
+/// table), else each cell that reads differently from the page's element, with `inputLimits` first
+/// cut as the input window's edit would cut it. Throws PageRefused when the page cannot be read.
 PageFields fieldsFromCells(std::string_view bytes,
                            const std::array<std::optional<std::string>, HeadTagCount> &cells,
-                           const PageFields &given);
+                           const PageFields &given, bool inputLimits);
 
 } // namespace brisklet

@@ -131,7 +131,7 @@ class SiteHeads(unittest.TestCase):
         rows = self.table()
         exported = {row['page']: row for row in rows}
         self.assertEqual(exported['bare.html'], dict.fromkeys(COLUMNS, '') | {'page': 'bare.html'})
-        self.assertGreater(len(exported), 20)
+        self.assertGreaterEqual(len(exported), len(FIXTURES))
         for page, row in exported.items():
             with self.subTest(page=page):
                 expected = reading(os.path.join(self.dir, page))
