@@ -316,6 +316,14 @@ void lockFile(int fd, std::chrono::milliseconds wait)
                     (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " seconds");
 }
 
+// The name no longer holds the file the walk found: another update renamed its copy over it between
+// the two, which a second walk settles.
+class SwappedMeanwhile : public FileError
+{
+public:
+    SwappedMeanwhile() : FileError("it was replaced while it was being read") {}
+};
+
 // Opens the regular file that the walk found, and checks it is still the one at that name.
 Descriptor openFile(const Place &place, std::size_t sizeLimit)
 {
@@ -326,12 +334,12 @@ Descriptor openFile(const Place &place, std::size_t sizeLimit)
     Descriptor fd(::openat(place.folder.get(), place.name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0 && errno == ELOOP)
-        throw FileError("it was replaced while it was being read");
+        throw SwappedMeanwhile();
     if (fd.get() < 0)
         throw FileError(reason("cannot read it", errno));
     const struct stat st = statOf(fd.get());
     if (!sameFile(st, place.st))
-        throw FileError("it was replaced while it was being read");
+        throw SwappedMeanwhile();
     if (st.st_nlink > 1)
         throw FileError("it has " + std::to_string(st.st_nlink) +
                         " hard links, and a new file in its place would split them; hard-linked pages are "
@@ -437,7 +445,14 @@ std::string AtomicFile::read()
     // old file: then the new one is read instead.
     for (int tries = 0;; ++tries) {
         Place place = walk(path_);
-        Descriptor fd = openFile(place, sizeLimit_);
+        Descriptor fd;
+        try {
+            fd = openFile(place, sizeLimit_);
+        } catch (const SwappedMeanwhile &) {
+            if (tries < 8)
+                continue;
+            throw;
+        }
         lockFile(fd.get(), lockWait_);
         if (!stillNamed(place, fd.get())) {
             if (tries < 8)

@@ -376,7 +376,15 @@ void Run::work()
                 return;
             index = started_++;
         }
-        PageReport report = reportOf(index);
+        PageReport report;
+        try {
+            report = reportOf(index);
+        } catch (...) {
+            // Only memory can run out here, in building the report itself.
+            report = PageReport{};
+            report.outcome = Outcome::Refused;
+            report.lines = {{quoted(entries_[index].name) + ": not enough memory to update it", true}};
+        }
         {
             const std::lock_guard lock(mutex_);
             slots_[index % window_] = std::move(report);
