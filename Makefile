@@ -75,11 +75,13 @@ FUZZ_SECONDS ?= 300
 fuzz: deps-test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
-	mkdir -p build/fuzz/corpus build/fuzz/update_corpus
+	mkdir -p build/fuzz/corpus build/fuzz/update_corpus build/fuzz/site_heads_corpus
 	build/fuzz/fuzz/compose_tags_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/compose_tags.dict \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
 	build/fuzz/fuzz/page_update_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/page_update.dict \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/update_corpus fuzz/update_corpus
+	build/fuzz/fuzz/site_heads_fuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+		-print_final_stats=1 build/fuzz/site_heads_corpus fuzz/site_heads_corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -237,7 +237,8 @@ Table readDelimited(std::string_view bytes, TableFormat format)
     }
     if (records.empty())
         throw TableError("the table is empty; its first line must name the columns");
-    table.columns = std::move(records.front());
+    for (std::string &name : records.front())
+        table.columns.push_back(unguarded(std::move(name)));
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (records[r].size() != table.columns.size())
             throw errorAt(lines[r], std::to_string(records[r].size()) + " cells where the first line names " +

@@ -24,9 +24,6 @@ namespace brisklet {
 
 namespace {
 
-constexpr std::array<std::string_view, HeadTagCount> FieldColumns{"title", "description", "keywords",
-                                                                  "revisit-after", "copyright"};
-
 void say(const std::string &text)
 {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
