@@ -157,6 +157,31 @@ std::unique_ptr<TextWidth> widthsFor(const CheckSettings &settings)
     return width;
 }
 
+// The pages with each file once: a page given again (another name of the same file) would repeat its
+// findings and its title, and its row would make the table one that --from refuses.
+std::vector<std::string> eachOnce(const std::vector<std::string> &pages, bool quiet)
+{
+    std::vector<std::string> out;
+    std::map<std::string, std::size_t> names;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> files;
+    for (const std::string &page : pages) {
+        struct stat st
+        {
+        };
+        const bool found = ::stat(page.c_str(), &st) == 0;
+        const auto name = names.emplace(page, out.size());
+        const auto file =
+            found ? files.emplace(std::pair{st.st_dev, st.st_ino}, out.size()) : std::pair{files.end(), true};
+        if (name.second && file.second) {
+            out.push_back(page);
+        } else if (!quiet) {
+            const std::size_t first = !name.second ? name.first->second : file.first->second;
+            say(quoted(page) + ": note: the same page as " + quoted(out[first]) + ", taken once");
+        }
+    }
+    return out;
+}
+
 std::string checkSummary(std::size_t pages, const std::array<std::size_t, CheckRuleCount> &byRule)
 {
     std::size_t total = 0;
@@ -173,8 +198,9 @@ std::string checkSummary(std::size_t pages, const std::array<std::size_t, CheckR
 
 } // namespace
 
-int checkPages(const std::vector<std::string> &pages, const CheckSettings &settings)
+int checkPages(const std::vector<std::string> &given, const CheckSettings &settings)
 {
+    const std::vector<std::string> pages = eachOnce(given, settings.quiet);
     const std::unique_ptr<TextWidth> width = widthsFor(settings);
     HeadCheck check(settings.limits, width.get(), settings.rules);
     std::array<std::size_t, CheckRuleCount> byRule{};
@@ -223,8 +249,9 @@ const std::vector<std::string> &tableColumns()
     return columns;
 }
 
-int exportPages(const std::vector<std::string> &pages, const ExportSettings &settings)
+int exportPages(const std::vector<std::string> &given, const ExportSettings &settings)
 {
+    const std::vector<std::string> pages = eachOnce(given, settings.quiet);
     bool failed = false;
     Output output;
     output.add(tableHeader(settings.format, tableColumns()));

@@ -29,7 +29,8 @@ struct CheckSettings : SiteReadSettings
 /// Checks each page, writing nothing to it, and prints a line per finding on standard output in the
 /// order the pages are given (the rules across pages last), and a count of them on standard error.
 /// Returns 0 when nothing is found, 1 when something is, 2 when a page cannot be read or is refused
-/// or the output cannot be written.
+/// or the output cannot be written. A page given again (by another name of the same file) is read
+/// once, with a note.
 int checkPages(const std::vector<std::string> &pages, const CheckSettings &settings);
 
 struct ExportSettings : SiteReadSettings
@@ -41,7 +42,8 @@ struct ExportSettings : SiteReadSettings
 const std::vector<std::string> &tableColumns();
 
 /// Prints a table with each page's fields as a reader sees them. Returns 0, or 2 when a page cannot
-/// be read (it is left out, named on standard error) or the output cannot be written.
+/// be read (it is left out, named on standard error) or the output cannot be written. A page given
+/// again is listed once, with a note, so that the table can be read back by readUpdateTable.
 int exportPages(const std::vector<std::string> &pages, const ExportSettings &settings);
 
 /// What an update from a table writes: its pages, in order, and each one's cells by field (none

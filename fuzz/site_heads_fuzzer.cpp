@@ -24,8 +24,8 @@ using namespace brisklet;
 
 [[noreturn]] void breach(const char *rule, std::string_view input)
 {
-    std::fprintf(stderr, "A site reader broke a rule: %s\ninput: %.*s\n", rule, static_cast<int>(input.size()),
-                 input.data());
+    std::fprintf(stderr, "A site reader broke a rule: %s\ninput: %.*s\n", rule,
+                 static_cast<int>(input.size()), input.data());
     std::abort();
 }
 
@@ -37,7 +37,8 @@ bool writesBack(const Table &table)
     if (table.columns.size() > 1)
         return true;
     return !table.columns.front().empty() &&
-           std::none_of(table.rows.begin(), table.rows.end(), [](const auto &row) { return !row[0] || row[0]->empty(); });
+           std::none_of(table.rows.begin(), table.rows.end(),
+                        [](const auto &row) { return !row[0] || row[0]->empty(); });
 }
 
 void roundTrip(std::string_view input, TableFormat format)

@@ -270,6 +270,21 @@ class Check(unittest.TestCase):
         self.assertEqual(missing.stdout.decode(),
                          'missing.html: error: cannot read it: No such file or directory [refused]\n')
 
+    def test_a_page_given_twice_is_read_once(self):
+        self.write('a.html', b'<html><head><title>Home</title><meta name=description content=d></head></html>')
+        os.symlink('a.html', os.path.join(self.dir, 'link.html'))
+        check = run(['--check', 'a.html', './a.html', 'link.html'], self.dir)
+        self.assertEqual((check.returncode, check.stdout), (0, b''))
+        self.assertEqual(check.stderr.decode(),
+                         'brisklet-tags: "./a.html": note: the same page as "a.html", taken once\n'
+                         'brisklet-tags: "link.html": note: the same page as "a.html", taken once\n'
+                         'brisklet-tags: 1 page read, 0 findings\n')
+        exported = run(['--export', 'a.html', 'link.html'], self.dir)
+        with open(os.path.join(self.dir, 'heads.csv'), 'wb') as f:
+            f.write(exported.stdout)
+        self.assertEqual(exported.stdout.count(b'a.html'), 1)
+        self.assertEqual(run(['--update', '--from', 'heads.csv'], self.dir).returncode, 0)
+
     def test_json_lines_have_stable_fields_and_rules_can_be_chosen(self):
         self.write('a.html', b'<html><head><title>Terms&notices</title></head></html>')
         result = run(['--check', '--format=json', '--skip=missing-description', 'a.html'], self.dir)
