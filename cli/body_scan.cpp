@@ -59,6 +59,9 @@ struct Tag
     std::vector<std::string> attributes;
     bool selfClosing = false;
     std::size_t end = std::string_view::npos; // just after its '>', npos when the text ends inside it
+
+    // A std::string against a literal compares the bytes before the lengths; a body has many tags.
+    bool is(std::string_view other) const { return std::string_view(name) == other; }
 };
 
 // Reads the tag whose name starts at `at`, as HTML's tokenizer does: names end at a blank, '/' or
@@ -68,6 +71,8 @@ Tag readTag(std::string_view text, std::size_t at)
     Tag tag;
     while (at < text.size() && !isSpace(text[at]) && text[at] != '/' && text[at] != '>')
         tag.name += lowerAscii(text[at++]);
+    // Only a META's attributes matter; a body holds thousands of other tags.
+    const bool keepsAttributes = tag.is("meta");
     while (at < text.size()) {
         const char c = text[at];
         if (isSpace(c)) {
@@ -79,12 +84,15 @@ Tag readTag(std::string_view text, std::size_t at)
             tag.selfClosing = at + 1 < text.size() && text[at + 1] == '>';
             ++at;
         } else {
-            std::string attribute(1, lowerAscii(c));
-            ++at;
+            const std::size_t nameStart = at++;
             while (at < text.size() && !isSpace(text[at]) && text[at] != '/' && text[at] != '>' &&
                    text[at] != '=')
-                attribute += lowerAscii(text[at++]);
-            tag.attributes.push_back(std::move(attribute));
+                ++at;
+            if (keepsAttributes) {
+                std::string attribute(text.substr(nameStart, at - nameStart));
+                std::transform(attribute.begin(), attribute.end(), attribute.begin(), lowerAscii);
+                tag.attributes.push_back(std::move(attribute));
+            }
             while (at < text.size() && isSpace(text[at]))
                 ++at;
             if (at >= text.size() || text[at] != '=')
@@ -157,6 +165,7 @@ private:
     Step htmlStartTag(const Tag &tag);
     Step foreignStartTag(const Tag &tag);
     Step selectStartTag(const Tag &tag);
+    bool skipsPlainTag(std::string_view rest);
 
     std::string_view text_;
     std::size_t at_ = 0;               // at a '<'
@@ -168,6 +177,8 @@ bool BodyScan::mayHoldHeadElements()
 {
     while ((at_ = text_.find('<', at_)) != std::string_view::npos) {
         const std::string_view rest = text_.substr(at_ + 1);
+        if (skipsPlainTag(rest))
+            continue;
         Step step = Step::Next;
         if (rest.starts_with('!') || rest.starts_with('?'))
             step = markupDeclaration();
@@ -183,6 +194,29 @@ bool BodyScan::mayHoldHeadElements()
             return true;
         if (step == Step::End)
             return false;
+    }
+    return false;
+}
+
+// Most of a body is tags that cannot matter in HTML content: <p>, </p>, <a href=x>. Such a tag
+// with no quote before its '>' ends there, and is passed over without reading it.
+bool BodyScan::skipsPlainTag(std::string_view rest)
+{
+    if (!foreign_.empty() || rest.size() < 2)
+        return false;
+    const bool endTag = rest[0] == '/';
+    const char first = lowerAscii(rest[endTag ? 1 : 0]);
+    if (!isAsciiLetter(first) ||
+        std::string_view(endTag ? "s" : "timspxnk").find(first) != std::string_view::npos)
+        return false;
+    for (std::size_t stop = at_ + 1; stop < text_.size(); ++stop) {
+        const char c = text_[stop];
+        if (c == '"' || c == '\'')
+            return false;
+        if (c == '>') {
+            at_ = stop + 1;
+            return true;
+        }
     }
     return false;
 }
@@ -213,7 +247,7 @@ BodyScan::Step BodyScan::endTag()
         return Step::End;
     at_ = tag.end;
     if (foreign_.empty()) {
-        inSelect_ = inSelect_ && tag.name != "select";
+        inSelect_ = inSelect_ && !tag.is("select");
         return Step::Next;
     }
     // In foreign content an end tag closes the innermost open element of its name; one that names
@@ -236,9 +270,13 @@ BodyScan::Step BodyScan::startTag()
 
 BodyScan::Step BodyScan::htmlStartTag(const Tag &tag)
 {
-    if (tag.name == "title")
+    // Most tags of a body (p, a, div, span, li, td, img, br...) are none of those below, which all
+    // begin with one of these letters.
+    if (tag.name.empty() || std::string_view("timspxnk").find(tag.name.front()) == std::string_view::npos)
+        return Step::Next;
+    if (tag.is("title"))
         return Step::Found;
-    if (tag.name == "meta") {
+    if (tag.is("meta")) {
         const auto has = [&](std::string_view name) {
             return std::find(tag.attributes.begin(), tag.attributes.end(), name) != tag.attributes.end();
         };
@@ -246,11 +284,11 @@ BodyScan::Step BodyScan::htmlStartTag(const Tag &tag)
     }
     if (inSelect_)
         return selectStartTag(tag);
-    if (tag.name == "select")
+    if (tag.is("select"))
         inSelect_ = true;
-    if (tag.name == "plaintext")
+    if (tag.is("plaintext"))
         return Step::End;
-    if ((tag.name == "svg" || tag.name == "math") && !tag.selfClosing)
+    if ((tag.is("svg") || tag.is("math")) && !tag.selfClosing)
         foreign_.push_back(tag.name);
     if (holdsRawText(tag.name)) {
         const std::size_t end = findEndTag(text_, tag.name, at_);
@@ -269,9 +307,9 @@ BodyScan::Step BodyScan::selectStartTag(const Tag &tag)
         inSelect_ = false;
         return Step::Next;
     }
-    if (tag.name == "template")
+    if (tag.is("template"))
         return Step::Found;
-    if (tag.name == "script") {
+    if (tag.is("script")) {
         const std::size_t end = findEndTag(text_, tag.name, at_);
         if (end == std::string_view::npos)
             return Step::End;

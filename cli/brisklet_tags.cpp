@@ -143,8 +143,9 @@ reader sees it (an accented letter, a flag, a joined emoji).
 A page keeps its line ends and its encoding: one that declares UTF-8 (a
 byte-order mark, a META charset, its XML declaration) gets UTF-8 elements, any
 other gets numeric references, each counted as the one character it stands for.
-A page that is XML (an XML declaration, the XHTML namespace, a .xhtml name) gets
-them as XHTML, one whose head is written in lower case in lower case. Each page
+A page that is XML (an XML declaration, the XHTML namespace, a .xhtml name, a
+head whose empty elements end in "/>") gets them as XHTML, one whose head is
+written in lower case in lower case. Each page
 is written to a new file beside it that is renamed over it, so it is always
 either old or new. A page that is hard-linked, larger than 64 MiB, a fragment
 of a page, whose head comes from an include, or that has no head the parser can

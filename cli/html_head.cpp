@@ -674,12 +674,20 @@ void HtmlHead::Parse::noteStyle(HtmlHead &into) const
         else if (!name.empty())
             ++lower;
     };
+    // And whether its empty elements end in "/>", as in a page written to be read as XML too.
+    int closed = 0;
+    int open = 0;
     count(head_->v.element);
     for (const GumboNode *child : headContent()) {
-        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
-            count(child->v.element);
+        if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboElement &e = child->v.element;
+        count(e);
+        if (isVoid(e.tag) && e.original_tag.length >= 2)
+            ++(std::string_view(e.original_tag.data, e.original_tag.length).ends_with("/>") ? closed : open);
     }
     into.lowerCase_ = lower > upper;
+    into.closesEmptyElements_ = closed > open;
 }
 
 // The head opens implicitly at the first thing that cannot come before it; the parser puts its

@@ -115,6 +115,9 @@ public:
     bool isXml() const { return isXml_; }
     /// Whether the head's own tags (its start tag and its elements') are mostly written in lower case.
     bool writtenInLowerCase() const { return lowerCase_; }
+    /// Whether most of the head's empty elements (META, LINK, BASE) end in "/>", as in a page that
+    /// is also meant to read as XML.
+    bool closesEmptyElements() const { return closesEmptyElements_; }
     /// Whether the page has no doctype and no HTML, HEAD, BODY or TITLE tag: text with a few tags,
     /// which new head elements would make a page of its own.
     bool looksLikeFragment() const { return fragment_; }
@@ -161,6 +164,7 @@ private:
     std::optional<std::string> declaredEncoding_;
     bool isXml_ = false;
     bool lowerCase_ = false;
+    bool closesEmptyElements_ = false;
     bool fragment_ = false;
     std::size_t parsedLength_ = 0;
     bool holdsMarkup_ = false;

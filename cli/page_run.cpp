@@ -31,7 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 // The signal that asked the run to end, or 0. A handler only notes it: the run stops between pages
 // and then ends by it, so that no page is left between its old and its new copy.
-volatile std::sig_atomic_t endingSignal = 0;
+// It is read by every thread, so an atomic rather than a volatile sig_atomic_t; a lock-free one may
+// be set in a handler.
+std::atomic<int> endingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void noteEndingSignal(int signal)
 {

@@ -450,7 +450,8 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const Pa
     ParseBudget &spent = budget ? *budget : own;
     HtmlHead head(page, spent);
     utf8_ = tagsInUtf8(page, head, options.numericReferences);
-    xhtml_ = options.xhtml || head.isXml();
+    // A page that closes its empty elements as XML does gets XHTML too, which HTML reads alike.
+    xhtml_ = options.xhtml || head.isXml() || head.closesEmptyElements();
     const ComposeOptions style{.asciiOnly = !utf8_,
                                .referencesCountAsOne = true,
                                .style = xhtml_                      ? TagStyle::Xhtml

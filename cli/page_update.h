@@ -50,9 +50,10 @@ public:
     PageUpdate(std::string_view page, const PageFields &fields, bool numericReferences = false,
                ParseBudget *budget = nullptr);
     /// The same, the elements written as the page needs them: as XHTML in a page that is XML (an
-    /// XML declaration, the XHTML namespace, or options.xhtml), in lower case in a page whose head
-    /// is written so, and with numeric references unless the page declares UTF-8 (by a byte-order
-    /// mark, a META element or its XML declaration). A reference made for the page counts as the one
+    /// XML declaration, the XHTML namespace, or options.xhtml) or whose head closes its empty
+    /// elements with "/>", in lower case in a page whose head is written so, and with numeric
+    /// references unless the page declares UTF-8 (by a byte-order mark, a META element or its XML
+    /// declaration). A reference made for the page counts as the one
     /// character it stands for against a line's bound, and a field that is cut gets a warning.
     PageUpdate(std::string_view page, const PageFields &fields, const PageOptions &options,
                ParseBudget *budget = nullptr);

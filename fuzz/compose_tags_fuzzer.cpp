@@ -387,6 +387,77 @@ std::string takeField(std::string_view &input)
     return field;
 }
 
+// The text between an XHTML element's fixed parts: XML must read it as text, so it holds no '<'
+// or '>', no '"' in an attribute, no control character but tab and line feed, and each '&' starts
+// one of XML's five named references or a numeric one to a character XML allows.
+void checkXmlText(std::size_t field, std::string_view body, std::string_view line)
+{
+    if (!isValidUtf8(body))
+        breach("an XHTML element is not valid UTF-8", field, line);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '<' || c == '>' || (c == '"' && field != 0))
+            breach("an XHTML element holds a character XML reads as markup", field, line);
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+            breach("an XHTML element holds a control character", field, line);
+        if (c != '&')
+            continue;
+        const std::string_view rest = body.substr(i);
+        bool known = false;
+        for (const std::string_view name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+            known = known || rest.starts_with(name);
+        if (!known && rest.starts_with("&#")) {
+            const bool hex = rest.size() > 2 && (rest[2] == 'x' || rest[2] == 'X');
+            const std::size_t semi = rest.find(';');
+            std::uint64_t value = 0;
+            bool digits = semi != std::string_view::npos && semi > (hex ? 3u : 2u);
+            for (std::size_t k = hex ? 3 : 2; digits && k < semi; ++k) {
+                const char d = rest[k];
+                const int v = d >= '0' && d <= '9'          ? d - '0'
+                              : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                              : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                            : -1;
+                digits = v >= 0;
+                value =
+                    std::min<std::uint64_t>(value * (hex ? 16 : 10) + std::uint64_t(v < 0 ? 0 : v), 0x110000);
+            }
+            known =
+                digits && (value == 0x9 || value == 0xA || (value >= 0x20 && value <= 0xD7FF) ||
+                           (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF));
+        }
+        if (!known)
+            breach("an '&' in an XHTML element starts no reference XML knows", field, line);
+    }
+}
+
+// The other styles spell the same elements: the lower case one has the upper case one's text, and
+// the XHTML one is text that XML reads.
+void checkStyles(std::size_t field, std::string_view text, bool ascii)
+{
+    using brisklet::TagStyle;
+    const auto upper = brisklet::ComposeTag(field, text, {.asciiOnly = ascii});
+    const auto lower = brisklet::ComposeTag(field, text, {.asciiOnly = ascii, .style = TagStyle::Lower});
+    const auto xhtml = brisklet::ComposeTag(field, text, {.asciiOnly = ascii, .style = TagStyle::Xhtml});
+    if (!upper || !lower || !xhtml)
+        breach("a style gave no element for a filled field", field, "");
+    const std::size_t open = field == 0 ? 7 : upper->line.find("CONTENT=\"") + 9;
+    const std::size_t close = field == 0 ? 8 : 2;
+    std::string expected = upper->line;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if ((i < open || i >= expected.size() - close) && expected[i] >= 'A' && expected[i] <= 'Z')
+            expected[i] = static_cast<char>(expected[i] - 'A' + 'a');
+    }
+    if (lower->line != expected)
+        breach("the lower case element differs from the upper case one in more than case", field,
+               lower->line);
+    const std::string_view line = xhtml->line;
+    const std::size_t xmlClose = field == 0 ? 8 : 4;
+    if (line.size() < open + xmlClose || line.substr(0, open) != std::string_view(expected).substr(0, open) ||
+        line.substr(line.size() - xmlClose) != (field == 0 ? "</title>" : "\" />"))
+        breach("an XHTML element has the wrong fixed parts", field, line);
+    checkXmlText(field, line.substr(open, line.size() - open - xmlClose), line);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -406,6 +477,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (next == lines.size())
                 breach("a filled field gave no line, or the lines are out of order", field, "");
             checkLine(field, texts[field], lines[next], ascii);
+            checkStyles(field, texts[field], ascii);
             ++next;
         }
         if (next != lines.size())

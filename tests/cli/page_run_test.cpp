@@ -161,7 +161,9 @@ TEST(PageRun, WorkersKeepTheOrderAndEachPagesResult)
     Scratch scratch;
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".html";
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'p'); // "p" + ... trips a false -Wrestrict of g++ 12
+        name += ".html";
         std::string page;
         switch (i % 5) {
         case 0:
@@ -226,6 +228,94 @@ TEST(PageRun, HelpAndManPageNameTheRunsOptions)
     const std::string page = readFile(BRISKLET_TAGS_MAN_PAGE);
     for (const std::string text : {"\\-\\-files0\\-from", "\\-\\-jobs", "\\-\\-quiet", "Many pages", "123"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+
+// A server sends a .xhtml file as XML, so its elements must be XML even when its bytes do not say
+// so; the same bytes under an .html name stay HTML. A link takes the name of the file it leads to.
+TEST(PageRun, APageNamedXhtmlGetsXhtmlElements)
+{
+    Scratch scratch;
+    const std::string page = "<html><head><title>Old</title></head><body>x</body></html>\n";
+    writeFile(scratch.path() / "page.xhtml", page);
+    writeFile(scratch.path() / "page.html", page);
+    writeFile(scratch.path() / "other.XHTML", page);
+    fs::create_symlink("other.XHTML", scratch.path() / "link.html");
+    const ProgramResult result = run(scratch.path(), {"--title", "A & B", "--keywords", "k", "--update",
+                                                      "page.xhtml", "page.html", "link.html"});
+    EXPECT_EQ(result.code, 0) << result.err;
+    const std::string xhtml =
+        "<html><head><title>A &amp; B</title>\n<meta name=\"keywords\" content=\"k\" />\n"
+        "</head><body>x</body></html>\n";
+    EXPECT_EQ(readFile(scratch.path() / "page.xhtml"), xhtml);
+    EXPECT_EQ(readFile(scratch.path() / "other.XHTML"), xhtml);
+    EXPECT_EQ(readFile(scratch.path() / "page.html"), "<html><head><title>A & B</title>\n"
+                                                      "<meta name=\"keywords\" content=\"k\">\n"
+                                                      "</head><body>x</body></html>\n");
+}
+
+// Pages nobody here wrote: the HTML documentation trees of the machine's Debian packages (Sphinx,
+// DocBook, Doxygen, hand-written). Each is updated or refused and left as it was; a page that was
+// well-formed XML stays so; a second run rewrites no file.
+TEST(PageRun, RealDocumentationPagesAreUpdatedOnceAndStayWellFormed)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it("/usr/share/doc", error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path &path = it->path();
+        const std::string ext = path.extension().string();
+        if ((ext == ".html" || ext == ".htm" || ext == ".xhtml") && it->is_regular_file(error) &&
+            !it->is_symlink(error) && it->file_size(error) < (1 << 20) && found.size() < 400)
+            found.push_back(path);
+    }
+    if (found.size() < 20)
+        GTEST_SKIP() << "fewer than 20 HTML pages under /usr/share/doc";
+    const char *xmllint = "/usr/bin/xmllint";
+    Scratch scratch;
+    std::vector<std::string> names;
+    std::vector<std::string> before;
+    std::string list;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        names.push_back(std::to_string(i) + found[i].extension().string());
+        before.push_back(readFile(found[i]));
+        writeFile(scratch.path() / names.back(), before.back());
+        list += names.back() + '\0';
+    }
+    writeFile(scratch.path() / "list", list);
+    const auto wellFormed = [&](const std::string &name) {
+        return fs::exists(xmllint) &&
+               runProgram(scratch.path(), xmllint, {"--noout", "--nonet", name}).code == 0;
+    };
+    // Pages that are XML (an XML declaration, the XHTML namespace) or are written to read as XML
+    // too (their head's empty elements closed with "/>"), and read so now.
+    std::vector<bool> wasXml;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string &page = before[i];
+        const std::string head = page.substr(0, std::min(page.find("</head>"), page.find("<body")));
+        wasXml.push_back((page.starts_with("<?xml") ||
+                          page.find("=\"http://www.w3.org/1999/xhtml\"") != page.npos ||
+                          head.find("/>") != head.npos) &&
+                         wellFormed(names[i]));
+    }
+
+    const std::vector<std::string> update{"--title",  "Caf\xC3\xA9 & <Bar>", "--keywords",
+                                          "a, \"b\"", "--copyright",         "&copy; 2026 Me",
+                                          "--update", "--files0-from=list"};
+    const ProgramResult first = run(scratch.path(), update);
+    EXPECT_TRUE(first.code == 0 || first.code == 2) << first.err;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string now = readFile(scratch.path() / names[i]);
+        changed += now != before[i];
+        if (now != before[i] && wasXml[i]) {
+            EXPECT_TRUE(wellFormed(names[i])) << found[i] << " is no longer well-formed XML";
+        }
+    }
+    EXPECT_GE(changed * 2, names.size()) << first.err;
+
+    const ProgramResult second = run(scratch.path(), update);
+    EXPECT_NE(second.err.find(": 0 updated, "), std::string::npos) << second.err;
+    EXPECT_TRUE(scratch.strays(with(names, {"list"})).empty());
 }
 
 TEST(PageRun, JobsMustBeACountOfPages)

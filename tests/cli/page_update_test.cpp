@@ -232,6 +232,15 @@ const std::vector<Row> &headShapes()
          "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title>\n"
          "<meta name=\"keywords\" content=\"cr&#232;me, br&#251;l&#233;e &amp; more\" />\n"
          "<meta name=\"revisit-after\" content=\"7 days\" />\n</head><body/></html>\n"},
+        {"html5_page_closing_its_empty_elements_gets_xhtml",
+         "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\" />\n    "
+         "<title>Old</title>\n"
+         "    <link rel=\"index\" href=\"genindex.html\" />\n  </head><body><p>x</p></body>\n</html>\n",
+         {.title = "A & B", .keywords = "k"},
+         "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\" />\n    <title>A &amp; "
+         "B</title>\n"
+         "    <link rel=\"index\" href=\"genindex.html\" />\n    <meta name=\"keywords\" content=\"k\" />\n"
+         "  </head><body><p>x</p></body>\n</html>\n"},
         {"mostly_lower_case_head_gets_lower_case",
          "<html><head>\n<META charset=utf-8>\n<link rel=icon href=i.png>\n<script "
          "src=a.js></script>\n</head>",
