@@ -53,6 +53,8 @@ bench: deps-test build
 	bench/click_vs_floor.sh $(BUILD)/bench/click/click_paint $(BUILD)/bench/click/floor_click $(BIN)
 	bench/update_vs_floor.sh $(BUILD)/cli/brisklet-tags
 	bench/hostile_pages.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/update/page_cost
+	bench/sites/site_heads_vs_floor.sh $(BUILD)/cli/brisklet-tags $(BUILD)/bench/sites/read_floor \
+		$(BUILD)/bench/sites/gumbo_heads
 
 # Installs into PREFIX (CMake's /usr/local unless given), below DESTDIR when that is set.
 install: build
@@ -73,11 +75,13 @@ FUZZ_SECONDS ?= 300
 fuzz: deps-test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
-	mkdir -p build/fuzz/corpus build/fuzz/update_corpus
+	mkdir -p build/fuzz/corpus build/fuzz/update_corpus build/fuzz/site_heads_corpus
 	build/fuzz/fuzz/compose_tags_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/compose_tags.dict \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
 	build/fuzz/fuzz/page_update_fuzzer -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/page_update.dict \
 		-artifact_prefix=build/fuzz/ -print_final_stats=1 build/fuzz/update_corpus fuzz/update_corpus
+	build/fuzz/fuzz/site_heads_fuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+		-print_final_stats=1 build/fuzz/site_heads_corpus fuzz/site_heads_corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -3,6 +3,7 @@
 #include "brisklet_version.h"
 #include "cli/messages.h"
 #include "cli/page_run.h"
+#include "cli/site_commands.h"
 #include "core/input_limits.h"
 #include "core/tag_composer.h"
 #include "core/utf8.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -35,10 +37,13 @@ constexpr std::string_view VersionNumber = BRISKLET_VERSION;
 constexpr std::string_view HelpText = R"(Usage: brisklet-tags [OPTION]...
   or:  brisklet-tags [OPTION]... --update PAGE...
   or:  brisklet-tags [OPTION]... --update --files0-from=FILE
+  or:  brisklet-tags [OPTION]... --update --from=TABLE
+  or:  brisklet-tags --check [OPTION]... PAGE...
+  or:  brisklet-tags --export [OPTION]... PAGE... > TABLE
 Print the HTML head elements for a web page, one per line: a TITLE element and
 META elements named DESCRIPTION, KEYWORDS, REVISIT-AFTER and COPYRIGHT, in that
 order, each only when its field is given and not empty. With --update, write
-them into existing pages instead.
+them into existing pages instead; --check and --export read whole sites.
 
 Fields:
   -t, --title TEXT            the page's title
@@ -73,14 +78,45 @@ Pages:
                               a field given as empty removes its element
       --dry-run               with --update: print a unified diff of what would
                               change in each page, and write nothing
-      --files0-from=FILE      with --update: take the pages from FILE instead,
-                              each name ended by a NUL as find -print0 writes
-                              them; "-" reads standard input
-  -j, --jobs=N                with --update: work on N pages at once; the
-                              default is one per processor, 1 does them one
-                              after another
-      --quiet                 with --update: print errors alone, no warnings,
-                              notes or closing count
+      --files0-from=FILE      take the pages from FILE instead, each name ended
+                              by a NUL as find -print0 writes them; "-" reads
+                              standard input
+  -j, --jobs=N                work on N pages at once; the default is one per
+                              processor, 1 does them one after another
+      --quiet                 print errors alone, no warnings, notes or closing
+                              count
+
+Whole sites:
+      --check                 read each PAGE, write nothing, and print a line
+                              per finding: PAGE:LINE:COLUMN: warning: MESSAGE
+                              [RULE]; the rules are below
+      --export                print a table of each PAGE's fields as a reader
+                              sees them: page, title, description, keywords,
+                              revisit-after, copyright
+      --from=TABLE            with --update: give each page in TABLE ("-" for
+                              standard input) the fields of its row; a cell
+                              that reads as the page does changes nothing, an
+                              empty one removes the element, a column left out
+                              leaves the field alone, and a field given as an
+                              option goes over its column
+      --format=FORM           --check: text (the default) or json, a JSON
+                              object per finding; --export and --from: csv
+                              (the default, or by the name's .tsv or .jsonl),
+                              tsv or json, a JSON object per page
+      --rules=RULE,...        --check only these rules
+      --skip=RULE,...         --check all rules but these
+      --title-chars=N         a longer title is too long (60); 0 for no limit
+      --title-pixels=N        so is one wider at 20 pixels in Arial (600)
+      --description-chars=N   a longer description is too long (160)
+      --description-pixels=N  so is one wider at 14 pixels in Arial (920)
+
+Rules: missing-title, empty-title, missing-description, empty-description,
+duplicate-element (a second element of a kind in the head), outside-head (one
+in the body), title-too-long, description-too-long, duplicate-title and
+duplicate-description (the same text on more than one page checked),
+typed-differently (text that reads otherwise than typed, such as "&not" in
+"Terms&notices"), encoding (no encoding declared, bytes outside ASCII). A page
+that cannot be read is reported as refused.
 
 Other:
   -h, --help                  print this help and exit
@@ -116,10 +152,12 @@ either old or new. A page that is hard-linked, larger than 64 MiB, a fragment
 of a page, whose head comes from an include, or that has no head the parser can
 place the elements in is refused; the other pages are still updated.
 
-Exit status: 0 when the elements are printed or every page is updated; 2 when
-an option, a value or a file is wrong, the output cannot be written, or a page
-cannot be updated. Each error is one line on standard error, and nothing is
-printed on standard output but the elements or the diffs.
+Exit status: 0 when the elements are printed, every page is updated or
+exported, or --check finds nothing; 1 when --check finds something; 2 when an
+option, a value or a file is wrong, the output cannot be written, or a page
+cannot be read or updated. Each error is one line on standard error, and
+nothing is printed on standard output but the elements, the diffs, the findings
+or the table.
 )";
 
 constexpr std::size_t FieldCount = brisklet::FieldCount;
@@ -161,7 +199,18 @@ struct Settings
     std::optional<unsigned> jobs;
     std::optional<std::string> filesFrom; // --files0-from's list
     std::vector<std::string> operands;    // arguments that are not options, in order
+    // Whole sites: --check, --export and --update --from, and the options only they take, as given.
+    bool check = false;
+    bool exportTable = false;
+    std::optional<std::string> from;
+    std::optional<std::string> format;
+    std::optional<std::string> rules;
+    std::optional<std::string> skip;
+    std::array<std::optional<std::string>, 4> limits; // --title-chars, -pixels, --description-...
 };
+
+constexpr std::array<std::string_view, 4> LimitOptions{"--title-chars", "--title-pixels",
+                                                       "--description-chars", "--description-pixels"};
 
 // The command line's own mistakes, its options and the field files they name, end the command: they
 // are thrown as std::invalid_argument, a page that cannot be updated as PageRefused, and a page that
@@ -181,10 +230,17 @@ enum OptionValue : int
     UpdateOption,
     DryRunOption,
     QuietOption,
-    FilesFromOption
+    FilesFromOption,
+    CheckOption,
+    ExportOption,
+    FromOption,
+    FormatOption,
+    RulesOption,
+    SkipOption
 };
 
-constexpr std::array<option, 2 * FieldCount + 11> LongOptions{{
+// The limits of --check share their field's value too, so that --desc stays the description.
+constexpr std::array<option, 2 * FieldCount + 21> LongOptions{{
     {"title", required_argument, nullptr, 't'},
     {"title-file", required_argument, nullptr, 't'},
     {"description", required_argument, nullptr, 'd'},
@@ -203,6 +259,16 @@ constexpr std::array<option, 2 * FieldCount + 11> LongOptions{{
     {"quiet", no_argument, nullptr, QuietOption},
     {"jobs", required_argument, nullptr, 'j'},
     {"files0-from", required_argument, nullptr, FilesFromOption},
+    {"check", no_argument, nullptr, CheckOption},
+    {"export", no_argument, nullptr, ExportOption},
+    {"from", required_argument, nullptr, FromOption},
+    {"format", required_argument, nullptr, FormatOption},
+    {"rules", required_argument, nullptr, RulesOption},
+    {"skip", required_argument, nullptr, SkipOption},
+    {"title-chars", required_argument, nullptr, 't'},
+    {"title-pixels", required_argument, nullptr, 't'},
+    {"description-chars", required_argument, nullptr, 'd'},
+    {"description-pixels", required_argument, nullptr, 'd'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -335,8 +401,34 @@ Settings parseArguments(int argc, char **argv)
         case FilesFromOption:
             settings.filesFrom = optarg;
             continue;
+        case CheckOption:
+            settings.check = true;
+            continue;
+        case ExportOption:
+            settings.exportTable = true;
+            continue;
+        case FromOption:
+            settings.from = optarg;
+            continue;
+        case FormatOption:
+            settings.format = optarg;
+            continue;
+        case RulesOption:
+            settings.rules = optarg;
+            continue;
+        case SkipOption:
+            settings.skip = optarg;
+            continue;
         default:
             break;
+        }
+        if (index >= 0) {
+            const auto limit =
+                std::find(LimitOptions.begin(), LimitOptions.end(), "--" + std::string(table[index].name));
+            if (limit != LimitOptions.end()) {
+                settings.limits[static_cast<std::size_t>(limit - LimitOptions.begin())] = optarg;
+                continue;
+            }
         }
         const std::size_t field = fieldOfShortName(c);
         if (field == FieldCount)
@@ -576,6 +668,175 @@ int updatePages(const Settings &settings)
     return brisklet::runPages(pages, run);
 }
 
+// The modes that work on pages, by their options; at most one may be given.
+std::vector<std::string_view> pageModes(const Settings &settings)
+{
+    std::vector<std::string_view> modes;
+    if (settings.update)
+        modes.push_back("--update");
+    if (settings.check)
+        modes.push_back("--check");
+    if (settings.exportTable)
+        modes.push_back("--export");
+    return modes;
+}
+
+// Options that belong to one mode alone, given with another or with none, are mistakes.
+void refuseMisplacedOptions(const Settings &settings)
+{
+    const std::vector<std::string_view> modes = pageModes(settings);
+    if (modes.size() > 1)
+        throw failure(modes[1], "does not go with " + std::string(modes[0]) + " (see --help)");
+    const std::string mode = modes.empty() ? "" : std::string(modes[0]);
+    const auto refuse = [&](bool given, std::string_view option, std::string_view goesWith) {
+        if (given)
+            throw failure(option, "goes with " + std::string(goesWith) + " (see --help)");
+    };
+    refuse(settings.dryRun && mode != "--update", "--dry-run", "--update");
+    refuse(settings.from && mode != "--update", "--from", "--update");
+    refuse(settings.rules && mode != "--check", "--rules", "--check");
+    refuse(settings.skip && mode != "--check", "--skip", "--check");
+    for (std::size_t i = 0; i < LimitOptions.size(); ++i)
+        refuse(settings.limits[i] && mode != "--check", LimitOptions[i], "--check");
+    refuse(settings.format && mode != "--check" && mode != "--export" && !settings.from, "--format",
+           "--check, --export or --from");
+    const bool runsOverPages = !mode.empty();
+    refuse(settings.quiet && !runsOverPages, "--quiet", "--update, --check or --export");
+    refuse(settings.jobs.has_value() && !runsOverPages, "--jobs", "--update, --check or --export");
+    refuse(settings.filesFrom && !runsOverPages, "--files0-from", "--update, --check or --export");
+    if (mode == "--check" || mode == "--export") {
+        for (const auto &source : settings.sources) {
+            if (source)
+                throw failure(source->option, "does not go with " + mode + ", which writes nothing");
+        }
+        for (const auto &[given, name] :
+             {std::pair{settings.ascii, "--ascii"}, std::pair{settings.crlf, "--crlf"},
+              std::pair{settings.inputLimits, "--input-limits"}})
+            if (given)
+                throw failure(name, "does not go with " + mode + ", which writes nothing");
+    }
+}
+
+// The pages of --check and --export: named on the command line or in --files0-from's list.
+std::vector<std::string> pagesToRead(const Settings &settings, std::string_view mode)
+{
+    if (settings.filesFrom && !settings.operands.empty())
+        throw std::invalid_argument("--files0-from: pages cannot be named on the command line as well");
+    if (!settings.filesFrom && settings.operands.empty())
+        throw failure(mode, "no page given");
+    std::vector<std::string> pages =
+        settings.filesFrom ? namesFromList(*settings.filesFrom) : settings.operands;
+    if (pages.empty())
+        throw failure("--files0-from", "the list names no page");
+    return pages;
+}
+
+brisklet::TableFormat tableFormat(std::string_view value)
+{
+    if (value == "csv")
+        return brisklet::TableFormat::Csv;
+    if (value == "tsv")
+        return brisklet::TableFormat::Tsv;
+    if (value == "json" || value == "jsonl")
+        return brisklet::TableFormat::JsonLines;
+    throw failure("--format", quoted(value) + " is not csv, tsv or json");
+}
+
+// A limit of --check: a whole number from 0 (no limit) to 100000.
+std::size_t limitValue(std::string_view option, std::string_view value)
+{
+    const bool digits = !value.empty() && value.size() <= 6 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::size_t n = digits ? std::stoul(std::string(value)) : 0;
+    if (!digits || n > 100000)
+        throw failure(option, quoted(value) + " is not a whole number from 0 (no limit) to 100000");
+    return n;
+}
+
+std::array<bool, brisklet::CheckRuleCount> chosenRules(const Settings &settings)
+{
+    std::array<bool, brisklet::CheckRuleCount> rules{};
+    rules.fill(!settings.rules);
+    const auto each = [](const std::string &list, std::string_view option, auto apply) {
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t end = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, end - at);
+            const auto rule = brisklet::checkRuleNamed(name);
+            if (!rule || *rule == brisklet::CheckRule::Refused)
+                throw failure(option, quoted(name) + " is not a rule (see --help)");
+            apply(static_cast<std::size_t>(*rule));
+            at = end + 1;
+        }
+    };
+    if (settings.rules)
+        each(*settings.rules, "--rules", [&](std::size_t r) { rules[r] = true; });
+    if (settings.skip)
+        each(*settings.skip, "--skip", [&](std::size_t r) { rules[r] = false; });
+    rules[static_cast<std::size_t>(brisklet::CheckRule::Refused)] = true;
+    return rules;
+}
+
+int checkSite(const Settings &settings)
+{
+    brisklet::CheckSettings check;
+    if (settings.format && *settings.format != "text" && *settings.format != "json")
+        throw failure("--format", quoted(*settings.format) + " is not text or json");
+    check.json = settings.format == "json";
+    check.rules = chosenRules(settings);
+    std::size_t *chars[] = {&check.limits.titleChars, nullptr, &check.limits.descriptionChars, nullptr};
+    double *pixels[] = {nullptr, &check.limits.titlePixels, nullptr, &check.limits.descriptionPixels};
+    for (std::size_t i = 0; i < LimitOptions.size(); ++i) {
+        if (!settings.limits[i])
+            continue;
+        const std::size_t value = limitValue(LimitOptions[i], *settings.limits[i]);
+        if (chars[i])
+            *chars[i] = value;
+        else
+            *pixels[i] = static_cast<double>(value);
+    }
+    check.jobs = settings.jobs.value_or(brisklet::availableProcessors());
+    check.quiet = settings.quiet;
+    return brisklet::checkPages(pagesToRead(settings, "--check"), check);
+}
+
+int exportSite(const Settings &settings)
+{
+    brisklet::ExportSettings out;
+    out.format = settings.format ? tableFormat(*settings.format) : brisklet::TableFormat::Csv;
+    out.jobs = settings.jobs.value_or(brisklet::availableProcessors());
+    out.quiet = settings.quiet;
+    return brisklet::exportPages(pagesToRead(settings, "--export"), out);
+}
+
+// Each page of the table gets its own row's fields; the options given beside it go over its columns.
+int updateFromTable(const Settings &settings)
+{
+    if (settings.filesFrom || !settings.operands.empty())
+        throw std::invalid_argument("--from: the table names the pages, so none can be given otherwise");
+    if (settings.crlf)
+        throw std::invalid_argument("--crlf: does not go with --update; each page keeps its own line ends");
+    for (const auto &source : settings.sources) {
+        if (*settings.from == "-" && source && source->isFile && source->value == "-")
+            throw failure(source->option, "standard input is already read for --from");
+    }
+    const brisklet::PageFields given = givenFields(settings);
+    const brisklet::TableFormat format =
+        settings.format ? tableFormat(*settings.format) : brisklet::tableFormatOf(*settings.from);
+    const auto table =
+        std::make_shared<brisklet::TableUpdate>(brisklet::readUpdateTable(*settings.from, format));
+    if (table->pages.empty())
+        throw failure("--from", quoted(*settings.from) + " lists no page");
+    brisklet::PageRunSettings run;
+    run.fieldsOf = [table, given, limits = settings.inputLimits](std::size_t index, std::string_view bytes) {
+        return brisklet::fieldsFromCells(bytes, table->cells[index], given, limits);
+    };
+    run.numericReferences = settings.ascii;
+    run.dryRun = settings.dryRun;
+    run.quiet = settings.quiet;
+    run.jobs = settings.jobs.value_or(brisklet::availableProcessors());
+    return brisklet::runPages(table->pages, run);
+}
+
 std::string run(const Settings &settings)
 {
     switch (settings.mode) {
@@ -602,17 +863,15 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     try {
         const Settings settings = parseArguments(argc, argv);
-        if (!settings.update && settings.mode == Mode::Compose) {
-            if (settings.dryRun)
-                throw std::invalid_argument("--dry-run: goes with --update (see --help)");
-            if (settings.quiet || settings.jobs || settings.filesFrom)
-                throw std::invalid_argument(std::string(settings.quiet  ? "--quiet"
-                                                        : settings.jobs ? "--jobs"
-                                                                        : "--files0-from") +
-                                            ": goes with --update (see --help)");
+        if (settings.mode == Mode::Compose) {
+            refuseMisplacedOptions(settings);
+            if (settings.check)
+                return checkSite(settings);
+            if (settings.exportTable)
+                return exportSite(settings);
+            if (settings.update)
+                return settings.from ? updateFromTable(settings) : updatePages(settings);
         }
-        if (settings.update && settings.mode == Mode::Compose)
-            return updatePages(settings);
         return writeOutput(run(settings)) ? 0 : BadInput;
     } catch (const std::bad_alloc &) {
         writeError("not enough memory");

@@ -401,6 +401,7 @@ private:
     std::optional<std::size_t> indentStart(std::size_t at) const;
     std::string blanksBefore(std::size_t at) const;
     void noteEncoding(const GumboElement &meta, HtmlHead &into) const;
+    void readText(const GumboElement &e, Element &found) const;
 
     std::string_view page_;
     std::size_t base_;
@@ -481,6 +482,34 @@ void HtmlHead::Parse::noteEncoding(const GumboElement &meta, HtmlHead &into) con
     }
 }
 
+// A TITLE's text is its text children's, a META element's its CONTENT attribute's.
+void HtmlHead::Parse::readText(const GumboElement &e, Element &found) const
+{
+    found.textBegin = found.textEnd = found.begin;
+    if (e.tag == GUMBO_TAG_META) {
+        const GumboAttribute *content = gumbo_get_attribute(&e.attributes, "content");
+        if (!content)
+            return;
+        found.text = content->value;
+        std::string_view raw(content->original_value.data, content->original_value.length);
+        if (!raw.empty() && (raw.front() == '"' || raw.front() == '\'') && raw.size() >= 2 &&
+            raw.back() == raw.front())
+            raw = raw.substr(1, raw.size() - 2);
+        found.textBegin = raw.empty() ? found.begin : offsetOf(raw.data());
+        found.textEnd = found.textBegin + raw.size();
+        return;
+    }
+    found.textBegin = found.textEnd = found.begin + e.original_tag.length;
+    for (unsigned i = 0; i < e.children.length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(e.children.data[i]);
+        if (child->type != GUMBO_NODE_TEXT && child->type != GUMBO_NODE_WHITESPACE)
+            continue;
+        found.text += child->v.text.text;
+        if (child->v.text.original_text.length > 0)
+            found.textEnd = offsetOf(child->v.text.original_text.data) + child->v.text.original_text.length;
+    }
+}
+
 // Walks the whole tree in document order: the TITLE and named META elements, the declared encoding,
 // the head, and whether the page holds any markup at all.
 void HtmlHead::Parse::collectElements(HtmlHead &into)
@@ -517,6 +546,7 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
             if (found.hasEndTag)
                 found.end = offsetOf(e.original_end_tag.data) + e.original_end_tag.length;
             found.inHead = inHead;
+            readText(e, found);
             const auto kind =
                 e.tag == GUMBO_TAG_TITLE ? std::optional(std::pair{HeadTag::Title, false}) : metaKind(e);
             found.httpEquiv = kind && kind->second;

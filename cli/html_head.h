@@ -74,6 +74,11 @@ public:
         bool hasEndTag = false; // for a TITLE: whether its end tag is in the source
         bool httpEquiv = false; // for a META: named by HTTP-EQUIV, not NAME
         StyleVotes style;       // how its start tag is written, as one vote
+        // What a reader takes from it: a TITLE's text, a META element's CONTENT, with references
+        // decoded; and where that stands in the source, [textBegin, textEnd), quotes left out.
+        std::string text;
+        std::size_t textBegin = 0;
+        std::size_t textEnd = 0;
     };
 
     /// Reads `page`, which must outlive this object while tree() or treeDifference() may be asked.

@@ -190,13 +190,18 @@ bool namedAsXhtml(std::string_view name)
 }
 
 // One page, updated or diffed: everything that can go wrong with it ends up in its report.
-PageReport updatePage(const std::string &page, const PageRunSettings &settings, SharedFolders &folders)
+PageReport updatePage(std::size_t index, const std::string &page, const PageRunSettings &settings,
+                      SharedFolders &folders)
 {
     PageReport report;
     try {
         AtomicFile file(page);
         const std::string bytes = file.read();
-        const PageUpdate update(bytes, settings.fields,
+        const PageFields fields = settings.fieldsOf ? settings.fieldsOf(index, bytes) : settings.fields;
+        // A row that changes nothing leaves the page alone, even one an update would refuse.
+        if (std::none_of(fields.begin(), fields.end(), [](const auto &field) { return field.has_value(); }))
+            return report;
+        const PageUpdate update(bytes, fields,
                                 PageOptions{.numericReferences = settings.numericReferences,
                                             .xhtml = namedAsXhtml(file.target())});
         for (const PageUpdate::Warning &warning : update.warnings())
@@ -352,7 +357,7 @@ PageReport Run::reportOf(std::size_t index)
 {
     const Entry &entry = entries_[index];
     if (!entry.sameAs)
-        return updatePage(entry.name, settings_, folders_);
+        return updatePage(index, entry.name, settings_, folders_);
     PageReport report;
     report.outcome = Outcome::TakenBefore;
     report.say(quoted(entry.name) + ": note: the same page as " + quoted(entries_[*entry.sameAs].name) +

@@ -2,7 +2,9 @@
 
 #include "cli/page_update.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brisklet {
@@ -15,6 +17,9 @@ struct PageRunSettings
     bool dryRun = false;
     bool quiet = false; // standard error gets the errors alone
     unsigned jobs = 1;  // pages worked on at once
+    /// When set, the fields of page i (in the order given), from its bytes as read, in place of
+    /// `fields`; it may throw PageRefused. Called on the worker threads.
+    std::function<PageFields(std::size_t, std::string_view)> fieldsOf;
 };
 
 /// Updates each of `pages` (names as given) on `settings.jobs` threads, or with a dry run prints

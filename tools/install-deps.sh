@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontconfig-dev fonts-liberation
-       libxcb1-dev libxcb-xinput-dev libutf8proc-dev libgumbo-dev)
+       libxcb1-dev libxcb-xinput-dev libutf8proc-dev libgumbo-dev libharfbuzz-dev)
 test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
       dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev libicu-dev
       python3-html5lib libxml2-utils dbus dbus-x11 at-spi2-core python3-pyatspi libxtst-dev qt6-gtk-platformtheme
@@ -12,6 +12,8 @@ test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-f
 # dpkg-buildflags gives the release build Debian's hardening flags; lintian judges the package.
 build+=(dpkg-dev)
 test+=(lintian)
+# The --check bench row's Python script, what a user would write instead.
+test+=(python3-bs4 python3-lxml)
 
 case "${1:-test}" in
 run) wanted=("${build[@]}") ;;

@@ -460,7 +460,8 @@ const std::vector<Case> &cases()
          {},
          "",
          "",
-         error("--c: ambiguous option; it could be --copyright, --copyright-file, --crlf (see --help)"),
+         error("--c: ambiguous option; it could be --copyright, --copyright-file, --crlf, --check (see "
+               "--help)"),
          2},
         {"unknown_abbreviation",
          {"--titles", "x"},

@@ -73,7 +73,7 @@ TEST(PageRun, QuietKeepsTheErrorsAlone)
     EXPECT_NE(readFile(scratch.path() / "a.html").find("<meta name=\"keywords\" content=\"k\">"),
               std::string::npos);
     EXPECT_EQ(run(scratch.path(), {"--quiet", "--title", "x"}).err,
-              "brisklet-tags: --quiet: goes with --update (see --help)\n");
+              "brisklet-tags: --quiet: goes with --update, --check or --export (see --help)\n");
 }
 
 // A link and its target, or one name spelled two ways, are one page: it is updated once, and the diff

@@ -1,0 +1,407 @@
+#include "cli/site_commands.h"
+
+#include "cli/atomic_file.h"
+#include "cli/messages.h"
+#include "cli/ordered_work.h"
+#include "cli/text_width.h"
+#include "core/input_limits.h"
+#include "core/utf8.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace brisklet {
+
+namespace {
+
+void say(const std::string &text)
+{
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
+                 text.c_str());
+}
+
+bool writeOut(std::string_view text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        say(std::string("cannot write the output: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Standard output in blocks rather than a write per page; a failed write is reported once and ends
+// the output.
+class Output
+{
+public:
+    void add(std::string_view text)
+    {
+        buffer_ += text;
+        if (buffer_.size() >= 64 * 1024)
+            flush();
+    }
+    bool flush()
+    {
+        if (!failed_ && !buffer_.empty())
+            failed_ = !writeOut(buffer_);
+        buffer_.clear();
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+// A page read for its head alone: a regular file within the size limit. Nothing is written, so no
+// lock is taken and a page the user may only read is read.
+std::string readPageFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(std::string("cannot read it: ") + std::strerror(errno));
+    struct stat st
+    {
+    };
+    std::string bytes;
+    try {
+        if (::fstat(fd, &st) != 0)
+            throw FileError(std::string("cannot read it: ") + std::strerror(errno));
+        if (!S_ISREG(st.st_mode))
+            throw FileError("it is not a regular file");
+        if (static_cast<std::size_t>(st.st_size) > AtomicFile::DefaultSizeLimit)
+            throw FileError("it is larger than 64 MiB");
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw FileError(std::string("cannot read it: ") + std::strerror(errno));
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// One page read, or why it could not be.
+struct Read
+{
+    std::optional<PageReading> reading;
+    std::string error;
+};
+
+Read readPage(const std::string &path)
+{
+    Read read;
+    try {
+        read.reading.emplace(readPageFile(path));
+    } catch (const FileError &e) {
+        read.error = e.what();
+    } catch (const PageRefused &e) {
+        read.error = std::string("not read: ") + e.what();
+    } catch (const std::bad_alloc &) {
+        read.error = "not enough memory to read it";
+    } catch (const std::exception &e) {
+        read.error = std::string("not read: ") + e.what();
+    }
+    return read;
+}
+
+std::string findingLine(const Finding &f, bool json)
+{
+    if (json)
+        return "{\"page\":" + jsonQuoted(f.page) + ",\"line\":" + std::to_string(f.at.line) +
+               ",\"column\":" + std::to_string(f.at.column) + ",\"rule\":\"" +
+               std::string(checkRuleName(f.rule)) + "\",\"message\":" + jsonQuoted(f.message) +
+               ",\"text\":" + jsonQuoted(f.text) + "}\n";
+    const std::string where = f.rule == CheckRule::Refused ? std::string(": error: ")
+                                                           : ":" + std::to_string(f.at.line) + ":" +
+                                                                 std::to_string(f.at.column) + ": warning: ";
+    return diffName(f.page) + where + f.message + " [" + std::string(checkRuleName(f.rule)) + "]\n";
+}
+
+// The widths a search result draws, when a rule that needs them is on.
+std::unique_ptr<TextWidth> widthsFor(const CheckSettings &settings)
+{
+    const bool titles =
+        settings.rules[static_cast<std::size_t>(CheckRule::TitleTooLong)] && settings.limits.titlePixels > 0;
+    const bool descriptions = settings.rules[static_cast<std::size_t>(CheckRule::DescriptionTooLong)] &&
+                              settings.limits.descriptionPixels > 0;
+    if (!titles && !descriptions)
+        return nullptr;
+    std::string whyNot;
+    std::unique_ptr<TextWidth> width = TextWidth::load(whyNot);
+    if (!width)
+        say("warning: widths in pixels are not checked: " + whyNot);
+    return width;
+}
+
+// The pages with each file once: a page given again (another name of the same file) would repeat its
+// findings and its title, and its row would make the table one that --from refuses.
+std::vector<std::string> eachOnce(const std::vector<std::string> &pages, bool quiet)
+{
+    std::vector<std::string> out;
+    std::map<std::string, std::size_t> names;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> files;
+    for (const std::string &page : pages) {
+        struct stat st
+        {
+        };
+        const bool found = ::stat(page.c_str(), &st) == 0;
+        const auto name = names.emplace(page, out.size());
+        const auto file =
+            found ? files.emplace(std::pair{st.st_dev, st.st_ino}, out.size()) : std::pair{files.end(), true};
+        if (name.second && file.second) {
+            out.push_back(page);
+        } else if (!quiet) {
+            const std::size_t first = !name.second ? name.first->second : file.first->second;
+            say(quoted(page) + ": note: the same page as " + quoted(out[first]) + ", taken once");
+        }
+    }
+    return out;
+}
+
+std::string checkSummary(std::size_t pages, const std::array<std::size_t, CheckRuleCount> &byRule)
+{
+    std::size_t total = 0;
+    std::string list;
+    for (std::size_t r = 0; r < CheckRuleCount; ++r) {
+        total += byRule[r];
+        if (byRule[r] > 0)
+            list += (list.empty() ? ": " : ", ") + std::string(checkRuleName(static_cast<CheckRule>(r))) +
+                    " " + std::to_string(byRule[r]);
+    }
+    return std::to_string(pages) + (pages == 1 ? " page" : " pages") + " read, " + std::to_string(total) +
+           (total == 1 ? " finding" : " findings") + list;
+}
+
+} // namespace
+
+int checkPages(const std::vector<std::string> &given, const CheckSettings &settings)
+{
+    const std::vector<std::string> pages = eachOnce(given, settings.quiet);
+    const std::unique_ptr<TextWidth> width = widthsFor(settings);
+    HeadCheck check(settings.limits, width.get(), settings.rules);
+    std::array<std::size_t, CheckRuleCount> byRule{};
+    Output output;
+    const auto print = [&](const std::vector<Finding> &findings) {
+        for (const Finding &f : findings) {
+            output.add(findingLine(f, settings.json));
+            ++byRule[static_cast<std::size_t>(f.rule)];
+        }
+    };
+    std::size_t next = 0;
+    struct Checked
+    {
+        Read read;
+        std::vector<Finding> findings;
+    };
+    inOrder<Checked>(
+        pages.size(), settings.jobs,
+        [&](std::size_t i) {
+            Checked checked{readPage(pages[i]), {}};
+            if (checked.read.reading)
+                checked.findings = check.checkPage(pages[i], *checked.read.reading);
+            return checked;
+        },
+        [&](Checked &checked) {
+            const std::string &page = pages[next++];
+            if (checked.read.reading)
+                check.notePage(page, *checked.read.reading);
+            else
+                checked.findings.push_back({page, {0, 0}, CheckRule::Refused, checked.read.error, {}});
+            print(checked.findings);
+        });
+    print(check.acrossPages());
+    const bool outputFailed = !output.flush();
+    if (!settings.quiet)
+        say(checkSummary(pages.size(), byRule));
+    if (outputFailed || byRule[static_cast<std::size_t>(CheckRule::Refused)] > 0)
+        return 2;
+    return std::any_of(byRule.begin(), byRule.end(), [](std::size_t n) { return n > 0; }) ? 1 : 0;
+}
+
+const std::vector<std::string> &tableColumns()
+{
+    static const std::vector<std::string> columns{"page",     "title",         "description",
+                                                  "keywords", "revisit-after", "copyright"};
+    return columns;
+}
+
+int exportPages(const std::vector<std::string> &given, const ExportSettings &settings)
+{
+    const std::vector<std::string> pages = eachOnce(given, settings.quiet);
+    bool failed = false;
+    Output output;
+    output.add(tableHeader(settings.format, tableColumns()));
+    std::size_t next = 0;
+    std::size_t exported = 0;
+    inOrder<Read>(
+        pages.size(), settings.jobs, [&](std::size_t i) { return readPage(pages[i]); },
+        [&](Read &read) {
+            const std::string &page = pages[next++];
+            if (read.reading && firstIllFormedByte(page))
+                read = Read{std::nullopt, "not exported: its name is not UTF-8, which the table cannot hold"};
+            if (!read.reading) {
+                say(quoted(page) + ": " + read.error);
+                failed = true;
+                return;
+            }
+            std::vector<std::string> cells{page};
+            for (std::size_t k = 0; k < HeadTagCount; ++k)
+                cells.push_back(read.reading->field(static_cast<HeadTag>(k)).value_or(std::string()));
+            ++exported;
+            output.add(tableRow(settings.format, tableColumns(), cells));
+        });
+    const bool outputFailed = !output.flush();
+    if (!settings.quiet && pages.size() > 1)
+        say(std::to_string(pages.size()) + " pages read, " + std::to_string(exported) + " exported");
+    return failed || outputFailed ? 2 : 0;
+}
+
+TableFormat tableFormatOf(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string_view::npos ? "" : std::string(path.substr(dot + 1));
+    if (extension == "tsv" || extension == "tab")
+        return TableFormat::Tsv;
+    if (extension == "jsonl" || extension == "ndjson" || extension == "json")
+        return TableFormat::JsonLines;
+    return TableFormat::Csv;
+}
+
+namespace {
+
+std::string readTableFile(const std::string &path)
+{
+    const std::string what = path == "-" ? "standard input" : quoted(path);
+    std::FILE *file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw std::invalid_argument("--from: cannot read " + what + ": " + std::strerror(errno));
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, n);
+        if (bytes.size() > AtomicFile::DefaultSizeLimit)
+            break;
+    }
+    const bool failed = std::ferror(file);
+    const int error = errno;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed)
+        throw std::invalid_argument("--from: cannot read " + what + ": " + std::strerror(error));
+    if (bytes.size() > AtomicFile::DefaultSizeLimit)
+        throw std::invalid_argument("--from: " + what + " is larger than 64 MiB");
+    return bytes;
+}
+
+// Each column's field, or HeadTagCount for the page's column. Every column must be one of these,
+// so that a misspelt one is not silently left out.
+std::vector<std::size_t> fieldsOfColumns(const Table &table)
+{
+    std::vector<std::size_t> fields;
+    for (const std::string &column : table.columns) {
+        const auto found = std::find(tableColumns().begin(), tableColumns().end(), column);
+        if (found == tableColumns().end())
+            throw std::invalid_argument("--from: the column " + quoted(column) +
+                                        " is not one of page, title, description, keywords, revisit-after, "
+                                        "copyright");
+        const std::size_t field = static_cast<std::size_t>(found - tableColumns().begin());
+        const std::size_t kind = field == 0 ? HeadTagCount : field - 1;
+        if (std::find(fields.begin(), fields.end(), kind) != fields.end())
+            throw std::invalid_argument("--from: the column " + quoted(column) + " is there twice");
+        fields.push_back(kind);
+    }
+    if (std::find(fields.begin(), fields.end(), HeadTagCount) == fields.end())
+        throw std::invalid_argument("--from: the table has no page column");
+    return fields;
+}
+
+} // namespace
+
+TableUpdate readUpdateTable(const std::string &path, TableFormat format)
+{
+    Table table;
+    try {
+        table = readTable(readTableFile(path), format);
+    } catch (const TableError &e) {
+        throw std::invalid_argument("--from: " + quoted(path) + " " + e.what());
+    }
+    const std::vector<std::size_t> fields = fieldsOfColumns(table);
+    TableUpdate update;
+    std::map<std::string, std::size_t> byName;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> byFile;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::string where =
+            "--from: " + quoted(path) + " line " + std::to_string(table.rowLines[r]) + ": ";
+        std::array<std::optional<std::string>, HeadTagCount> cells;
+        std::optional<std::string> page;
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            (fields[c] == HeadTagCount ? page : cells[fields[c]]) = table.rows[r][c];
+        if (!page || page->empty())
+            throw std::invalid_argument(where + "the row names no page");
+        struct stat st
+        {
+        };
+        const bool exists = ::stat(page->c_str(), &st) == 0;
+        const auto name = byName.emplace(*page, table.rowLines[r]);
+        const auto file = exists ? byFile.emplace(std::pair{st.st_dev, st.st_ino}, table.rowLines[r])
+                                 : std::pair{byFile.end(), true};
+        if (!name.second || !file.second)
+            throw std::invalid_argument(
+                where + quoted(*page) + " is the page of line " +
+                std::to_string(!name.second ? name.first->second : file.first->second) +
+                " as well; nothing is written");
+        update.pages.push_back(std::move(*page));
+        update.cells.push_back(std::move(cells));
+    }
+    return update;
+}
+
+PageFields fieldsFromCells(std::string_view bytes,
+                           const std::array<std::optional<std::string>, HeadTagCount> &cells,
+                           const PageFields &given, bool inputLimits)
+{
+    const PageReading reading(bytes);
+    PageFields fields;
+    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+        if (given[k]) {
+            fields[k] = given[k];
+            continue;
+        }
+        if (!cells[k])
+            continue;
+        const std::string text = inputLimits ? inputWindowText(*cells[k], InputLimits[k]) : *cells[k];
+        // A title reads with its whitespace collapsed, so blanks in the cell can change nothing.
+        const auto kind = static_cast<HeadTag>(k);
+        const std::string now = reading.field(kind).value_or(std::string());
+        if ((kind == HeadTag::Title ? collapsedWhitespace(text) : text) != now)
+            fields[k] = text;
+    }
+    return fields;
+}
+
+} // namespace brisklet
