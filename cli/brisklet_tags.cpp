@@ -103,8 +103,8 @@ Whole sites:
                               object per finding; --export and --from: csv
                               (the default, or by the name's .tsv or .jsonl),
                               tsv or json, a JSON object per page
-      --rules=RULE,...        --check only these rules
-      --skip=RULE,...         --check all rules but these
+      --rules=RULES           --check only these rules, a list with commas
+      --skip=RULES            --check all rules but these
       --title-chars=N         a longer title is too long (60); 0 for no limit
       --title-pixels=N        so is one wider at 20 pixels in Arial (600)
       --description-chars=N   a longer description is too long (160)

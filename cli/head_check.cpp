@@ -137,7 +137,7 @@ std::optional<std::string> misreadReference(std::string_view source, std::size_t
     // In an attribute, a name followed by a letter, a digit or `=` stays text, for old URLs' sake.
     if (inAttribute && after < source.size() && (isAsciiAlnum(source[after]) || source[after] == '='))
         return std::nullopt;
-    const NamedReference *reference = findNamedReference(legacy);
+    const std::optional<NamedReference> reference = findNamedReference(legacy);
     std::string reads;
     if (reference)
         appendUtf8(reads, reference->first);

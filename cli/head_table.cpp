@@ -453,8 +453,8 @@ std::string tableRow(TableFormat format, const std::vector<std::string> &columns
 
 Table readTable(std::string_view bytes, TableFormat format)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
+    if (bytes.starts_with(ByteOrderMark))
+        bytes.remove_prefix(ByteOrderMark.size());
     if (const auto bad = firstIllFormedByte(bytes)) {
         const auto line =
             1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');

@@ -13,8 +13,6 @@ namespace brisklet {
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
 // The labels browsers read as windows-1252, which for them includes ISO-8859-1 and ASCII.
 bool namesWindows1252(std::string_view label)
 {

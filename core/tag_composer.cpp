@@ -181,8 +181,8 @@ std::size_t appendCharacter(std::string &body, char32_t cp, const Template &tpl,
 
 // The field's element; none when its text comes out empty, or when its first cluster alone is longer
 // than the room the line leaves it, which `firstTooLong` (when given) tells apart.
-std::optional<ComposedTag> composeLine(const Template &tpl, std::string_view field, const ComposeOptions &options,
-                                       bool *firstTooLong = nullptr)
+std::optional<ComposedTag> composeLine(const Template &tpl, std::string_view field,
+                                       const ComposeOptions &options, bool *firstTooLong = nullptr)
 {
     if (field.empty())
         return std::nullopt;

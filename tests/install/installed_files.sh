@@ -114,7 +114,9 @@ check_completion() { # root
     folder=$(mktemp -d)
     touch "$folder/title.txt" "$folder/index.html"
     offers=$(completions "$root" "$folder" --desc) || fail "bash-completion does not find brisklet-tags' completion"
-    [[ $offers == $'--description\n--description-file' ]] || fail "--desc completes to: $offers"
+    # The field, its file and its limits for --check; nothing that does not start so.
+    grep -qx -e --description <<<"$offers" && grep -qx -e --description-file <<<"$offers" &&
+        ! grep -qv -e '^--description' <<<"$offers" || fail "--desc completes to: $offers"
     offers=$(completions "$root" "$folder" --title-file ti)
     [[ $offers == title.txt ]] || fail "--title-file ti completes to: $offers"
     offers=$(completions "$root" "$folder" -t Home --update in)
