@@ -8,6 +8,8 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libfontc
 test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-format desktop-file-utils appstream
       dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev libicu-dev
       python3-html5lib dbus dbus-x11 at-spi2-core python3-pyatspi libxtst-dev)
+# Real documentation trees that the --update test runs over (Sphinx and DocBook pages).
+test+=(debian-policy developers-reference maint-guide debian-reference-en)
 # dpkg-buildflags gives the release build Debian's hardening flags; lintian judges the package.
 build+=(dpkg-dev)
 test+=(lintian)
