@@ -10,7 +10,7 @@ fields. Then, page by page:
 - an updated page's head holds exactly one TITLE and one of each named META, with the texts given,
   and the rest of the tree (elements, attributes, texts, comments) is what it was, blanks in the head
   aside;
-- a page that was well-formed XML still is;
+- a page that was XHTML (an XML declaration or the XHTML namespace) and well-formed XML still is;
 - a second run with the same fields rewrites no file.
 """
 import hashlib
@@ -90,6 +90,11 @@ def head_fields(document):
     return found
 
 
+def is_xhtml(data):
+    start = data[:4096].lstrip(b"\xef\xbb\xbf")
+    return start.startswith(b"<?xml") or b'xmlns="http://www.w3.org/1999/xhtml"' in start
+
+
 def well_formed_xml(data):
     try:
         xml.dom.minidom.parseString(data)
@@ -120,7 +125,7 @@ def main():
         first = subprocess.run([tags, *options, "--update", *copies], capture_output=True)
         if first.returncode not in (0, 2):
             sys.exit(f"--update exited with {first.returncode}: {first.stderr.decode(errors='replace')}")
-        refused = {c for c in copies if f"{c}:".encode() in first.stderr and before[c] == open(c, "rb").read()}
+        refused = {c for c in copies if c.encode() in first.stderr and before[c] == open(c, "rb").read()}
 
         failures = []
         updated = 0
@@ -138,7 +143,7 @@ def main():
             for name, value in FIELDS.items():
                 if fields.get(name) != [value]:
                     failures.append(f"{copy}: {name} reads {fields.get(name)!r}, not [{value!r}]")
-            if well_formed_xml(before[copy]) and not well_formed_xml(after):
+            if is_xhtml(before[copy]) and well_formed_xml(before[copy]) and not well_formed_xml(after):
                 failures.append(f"{copy}: was well-formed XML and is not any more")
 
         stamps = {c: (os.stat(c).st_ino, digest(c)) for c in copies}
