@@ -9,6 +9,8 @@ test=(libgtest-dev libbenchmark-dev xvfb openbox xdotool xclip x11-utils clang-f
       dpkg-dev clang libclang-rt-14-dev x11-apps netpbm pkg-config libx11-dev libxdamage-dev libicu-dev
       python3-html5lib libxml2-utils dbus dbus-x11 at-spi2-core python3-pyatspi libxtst-dev qt6-gtk-platformtheme
       bash-completion mandoc man-db orca)
+# Real documentation trees that the --update test runs over (Sphinx and DocBook pages).
+test+=(debian-policy developers-reference maint-guide debian-reference-en)
 # dpkg-buildflags gives the release build Debian's hardening flags; lintian judges the package.
 build+=(dpkg-dev)
 test+=(lintian)
