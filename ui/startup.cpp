@@ -55,6 +55,15 @@ public:
         InputFrm->installEventFilter(this);
     }
 
+    // Shown, but raised and activated only in the second step: at the first showing the new window
+    // is on top already, and each of the two makes Qt wait on the X server (the stacking change's
+    // position and frame queries, the focus change's sync) before it paints.
+    void showMainWindow()
+    {
+        InputFrm->showUnraised();
+        m_raisePending = true;
+    }
+
     void finish()
     {
         if (m_done)
@@ -63,6 +72,8 @@ public:
         if (pending == this)
             pending = nullptr;
         InputFrm->removeEventFilter(this);
+        if (std::exchange(m_raisePending, false) && InputFrm->isVisible())
+            InputFrm->raiseAndActivate();
         QApplication::setWindowIcon(QIcon(toolkit::loadPicture(":/main_icon.xpm")));
         createHiddenForms();
         m_defaultFace.reset();
@@ -106,6 +117,7 @@ private:
     std::unique_ptr<StandInDefaultFace> m_defaultFace;
     bool m_queued = false;
     bool m_done = false;
+    bool m_raisePending = false;
     std::exception_ptr m_failure;
 };
 
@@ -141,7 +153,7 @@ int runBrisklet(TApplication &app)
     {
         StartUp startUp;
         startUp.deferUntilFirstPaint();
-        InputFrm->showWindow();
+        startUp.showMainWindow();
         app.exec();
         failure = startUp.failure();
     }

@@ -145,6 +145,47 @@ private Q_SLOTS:
         QVERIFY(allAfterPaint);
     }
 
+    // The main window is raised and activated once it has painted, not before: each asks the X
+    // server and waits before the paint could start.
+    void mainWindowRaisedAndActivatedAfterTheFirstPaint()
+    {
+        struct Watch : QObject
+        {
+            bool painted = false;
+            bool raisedBeforePaint = false;
+            bool raisedAfterPaint = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (watched != InputFrm)
+                    return false;
+                if (event->type() == QEvent::Paint)
+                    painted = true;
+                else if (event->type() == QEvent::ZOrderChange)
+                    (painted ? raisedAfterPaint : raisedBeforePaint) = true;
+                return false;
+            }
+        } watch;
+        bool activeOnceDone = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!HelpFrm)
+                return;
+            poll.stop();
+            QTRY_VERIFY_WITH_TIMEOUT(InputFrm->isActiveWindow(), 5000);
+            activeOnceDone = InputFrm->isActiveWindow();
+            InputFrm->close();
+        });
+        QTimer::singleShot(10000, [] { InputFrm->close(); }); // should the hidden windows never come
+        qApp->installEventFilter(&watch);
+        poll.start(1);
+        QCOMPARE(runBrisklet(*TApplication::instance()), 0);
+        qApp->removeEventFilter(&watch);
+        QVERIFY(watch.painted);
+        QVERIFY(!watch.raisedBeforePaint);
+        QVERIFY(watch.raisedAfterPaint);
+        QVERIFY(activeOnceDone);
+    }
+
     void inputBeforeTheFirstPaintFindsEveryWindow()
     {
         bool allThere = false;

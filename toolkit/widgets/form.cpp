@@ -137,10 +137,20 @@ TForm *TForm::mainForm()
 
 void TForm::showWindow()
 {
+    showUnraised();
+    raiseAndActivate();
+}
+
+void TForm::showUnraised()
+{
     // Minimised by the window manager, a window would stay on the taskbar where nobody looks.
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+}
+
+void TForm::raiseAndActivate()
+{
     raise();
     activateWindow();
 }

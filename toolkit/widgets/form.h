@@ -39,6 +39,10 @@ public:
     /// Makes the window visible, restores it if it is minimised, raises it and activates it. A
     /// visible window is only restored, raised and activated: never moved, never reset.
     void showWindow();
+    /// The two steps of `showWindow`, for a caller that puts something between them: the window
+    /// made visible and restored, then raised and activated.
+    void showUnraised();
+    void raiseAndActivate();
 
     /// Centres the window on the screen the first time it is shown.
     void setVisible(bool visible) override;
