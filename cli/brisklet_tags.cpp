@@ -162,9 +162,6 @@ or the table.
 
 constexpr std::size_t FieldCount = brisklet::FieldCount;
 
-// The short options of the fields, in TagFields order.
-constexpr std::array<char, FieldCount> FieldShortNames{'t', 'd', 'k', 'r', 'c'};
-
 // A line holds at most 255 characters, but characters that the elements leave out, and line breaks
 // of two bytes, make a field's bytes and its characters differ without bound. A fixed cap keeps the
 // read short and still gives every ordinary text exactly: 64 KiB is 64 times the bytes of the
@@ -239,18 +236,9 @@ enum OptionValue : int
     SkipOption
 };
 
-// The limits of --check share their field's value too, so that --desc stays the description.
-constexpr std::array<option, 2 * FieldCount + 21> LongOptions{{
-    {"title", required_argument, nullptr, 't'},
-    {"title-file", required_argument, nullptr, 't'},
-    {"description", required_argument, nullptr, 'd'},
-    {"description-file", required_argument, nullptr, 'd'},
-    {"keywords", required_argument, nullptr, 'k'},
-    {"keywords-file", required_argument, nullptr, 'k'},
-    {"revisit-after", required_argument, nullptr, 'r'},
-    {"revisit-after-file", required_argument, nullptr, 'r'},
-    {"copyright", required_argument, nullptr, 'c'},
-    {"copyright-file", required_argument, nullptr, 'c'},
+// The options that are not a field's; the fields' own come first, from the fields' table. The limits
+// of --check share their field's value, so that --desc stays the description.
+constexpr std::array<option, 21> OtherOptions{{
     {"input-limits", no_argument, nullptr, InputLimitsOption},
     {"ascii", no_argument, nullptr, AsciiOption},
     {"crlf", no_argument, nullptr, CrlfOption},
@@ -273,6 +261,18 @@ constexpr std::array<option, 2 * FieldCount + 21> LongOptions{{
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 }};
+
+constexpr std::array<option, 2 * FieldCount + OtherOptions.size()> LongOptions = [] {
+    std::array<option, 2 * FieldCount + OtherOptions.size()> all{};
+    for (std::size_t f = 0; f < FieldCount; ++f) {
+        const brisklet::FieldFacts &field = brisklet::Fields[f];
+        all[2 * f] = {field.option, required_argument, nullptr, field.shortOption};
+        all[2 * f + 1] = {field.fileOption, required_argument, nullptr, field.shortOption};
+    }
+    for (std::size_t i = 0; i < OtherOptions.size(); ++i)
+        all[2 * FieldCount + i] = OtherOptions[i];
+    return all;
+}();
 
 // Leading '-' gives the other arguments back in order, as value 1, instead of moving them to the end;
 // ':' reports a missing value apart from an unknown option.
@@ -344,7 +344,7 @@ unsigned jobCount(std::string_view option, std::string_view value)
 std::size_t fieldOfShortName(int c)
 {
     for (std::size_t f = 0; f < FieldCount; ++f) {
-        if (FieldShortNames[f] == c)
+        if (brisklet::Fields[f].shortOption == c)
             return f;
     }
     return FieldCount;
@@ -562,7 +562,9 @@ std::string composeOutput(const Settings &settings)
         texts[f] = given[f].value_or(std::string());
 
     try {
-        const brisklet::TagFields fields{texts[0], texts[1], texts[2], texts[3], texts[4]};
+        brisklet::TagFields fields;
+        for (std::size_t f = 0; f < FieldCount; ++f)
+            fields.*brisklet::Fields[f].text = std::move(texts[f]);
         std::string out;
         brisklet::ComposeReport report;
         for (const std::string &line :

@@ -28,10 +28,6 @@ constexpr std::array<std::string_view, CheckRuleCount> RuleNames{"missing-title"
                                                                  "encoding",
                                                                  "refused"};
 
-constexpr std::array<std::string_view, HeadTagCount> ElementNames{
-    "TITLE element", "DESCRIPTION META element", "KEYWORDS META element", "REVISIT-AFTER META element",
-    "COPYRIGHT META element"};
-
 // The references HTML reads without their `;`, for pages older than the rule that asks for it.
 constexpr std::string_view LegacyNames[] = {
     "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",  "COPY",   "Ccedil",
@@ -195,22 +191,22 @@ void HeadCheck::checkPresence(const std::string &page, const PageReading &readin
 {
     struct Kind
     {
-        HeadTag tag;
+        Field tag;
         CheckRule missing;
         CheckRule empty;
     };
     for (const Kind &kind :
-         {Kind{HeadTag::Title, CheckRule::MissingTitle, CheckRule::EmptyTitle},
-          Kind{HeadTag::Description, CheckRule::MissingDescription, CheckRule::EmptyDescription}}) {
-        const std::string_view name = ElementNames[static_cast<std::size_t>(kind.tag)];
+         {Kind{Field::Title, CheckRule::MissingTitle, CheckRule::EmptyTitle},
+          Kind{Field::Description, CheckRule::MissingDescription, CheckRule::EmptyDescription}}) {
+        const std::string name = elementName(kind.tag);
         const std::optional<std::string> field = reading.field(kind.tag);
         if (!field) {
-            add(out, kind.missing, page, reading.headAt(), "the head has no " + std::string(name), {});
+            add(out, kind.missing, page, reading.headAt(), "the head has no " + name, {});
         } else if (collapsedWhitespace(*field).empty()) {
             const auto &elements = reading.elements(kind.tag);
             const auto first =
                 std::find_if(elements.begin(), elements.end(), [](const auto &e) { return e.inHead; });
-            add(out, kind.empty, page, first->at, "the " + std::string(name) + " has no text", *field);
+            add(out, kind.empty, page, first->at, "the " + name + " has no text", *field);
         }
     }
 }
@@ -218,9 +214,9 @@ void HeadCheck::checkPresence(const std::string &page, const PageReading &readin
 void HeadCheck::checkPlacement(const std::string &page, const PageReading &reading,
                                std::vector<Finding> &out) const
 {
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
-        const std::string name(ElementNames[k]);
-        const std::vector<ReadElement> &elements = reading.elements(static_cast<HeadTag>(k));
+    for (std::size_t k = 0; k < FieldCount; ++k) {
+        const std::string name = elementName(static_cast<Field>(k));
+        const std::vector<ReadElement> &elements = reading.elements(static_cast<Field>(k));
         const ReadElement *first = nullptr;
         for (const ReadElement &e : elements) {
             if (!e.inHead) {
@@ -245,7 +241,7 @@ void HeadCheck::checkLength(const std::string &page, const PageReading &reading,
 {
     struct Kind
     {
-        HeadTag tag;
+        Field tag;
         CheckRule rule;
         std::string_view word;
         std::size_t chars;
@@ -253,9 +249,9 @@ void HeadCheck::checkLength(const std::string &page, const PageReading &reading,
         double size;
     };
     for (const Kind &kind :
-         {Kind{HeadTag::Title, CheckRule::TitleTooLong, "title", limits_.titleChars, limits_.titlePixels,
+         {Kind{Field::Title, CheckRule::TitleTooLong, "title", limits_.titleChars, limits_.titlePixels,
                limits_.titleSize},
-          Kind{HeadTag::Description, CheckRule::DescriptionTooLong, "description", limits_.descriptionChars,
+          Kind{Field::Description, CheckRule::DescriptionTooLong, "description", limits_.descriptionChars,
                limits_.descriptionPixels, limits_.descriptionSize}}) {
         const std::optional<std::string> field = reading.field(kind.tag);
         if (!field || !enabled(kind.rule))
@@ -284,8 +280,8 @@ void HeadCheck::checkTyping(const std::string &page, const PageReading &reading,
 {
     if (!enabled(CheckRule::TypedDifferently))
         return;
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
-        const auto &elements = reading.elements(static_cast<HeadTag>(k));
+    for (std::size_t k = 0; k < FieldCount; ++k) {
+        const auto &elements = reading.elements(static_cast<Field>(k));
         const auto first =
             std::find_if(elements.begin(), elements.end(), [](const auto &e) { return e.inHead; });
         if (first == elements.end())
@@ -317,7 +313,7 @@ void HeadCheck::notePage(const std::string &page, const PageReading &reading)
     const std::size_t index = pages_.size();
     pages_.push_back(page);
     for (auto [kind, into] :
-         {std::pair{HeadTag::Title, &titles_}, std::pair{HeadTag::Description, &descriptions_}}) {
+         {std::pair{Field::Title, &titles_}, std::pair{Field::Description, &descriptions_}}) {
         const std::optional<std::string> field = reading.field(kind);
         if (!field)
             continue;

@@ -246,19 +246,15 @@ std::optional<std::string> xmlDeclarationEncoding(std::string_view page)
 
 // The kind of a META element, by its NAME, or else by HTTP-EQUIV, the old form of the same element;
 // and whether it was the second.
-std::optional<std::pair<HeadTag, bool>> metaKind(const GumboElement &meta)
+std::optional<std::pair<Field, bool>> metaKind(const GumboElement &meta)
 {
-    static constexpr std::pair<std::string_view, HeadTag> Names[] = {
-        {"description", HeadTag::Description},
-        {"keywords", HeadTag::Keywords},
-        {"revisit-after", HeadTag::RevisitAfter},
-        {"copyright", HeadTag::Copyright},
-    };
     for (const bool byHttpEquiv : {false, true}) {
         const char *name = attribute(meta, byHttpEquiv ? "http-equiv" : "name");
-        for (const auto &[text, kind] : Names) {
-            if (name && equalsIgnoringCase(name, text))
-                return std::pair{kind, byHttpEquiv};
+        if (!name)
+            continue;
+        for (const FieldFacts &f : Fields) {
+            if (!f.metaName.empty() && equalsIgnoringCase(name, f.metaName))
+                return std::pair{f.field, byHttpEquiv};
         }
     }
     return std::nullopt;
@@ -548,7 +544,7 @@ void HtmlHead::Parse::collectElements(HtmlHead &into)
             found.inHead = inHead;
             readText(e, found);
             const auto kind =
-                e.tag == GUMBO_TAG_TITLE ? std::optional(std::pair{HeadTag::Title, false}) : metaKind(e);
+                e.tag == GUMBO_TAG_TITLE ? std::optional(std::pair{Field::Title, false}) : metaKind(e);
             found.httpEquiv = kind && kind->second;
             writtenStyle(e, found.style);
             if (kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fields.h"
+
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -11,17 +13,6 @@
 #include <vector>
 
 namespace brisklet {
-
-/// The head elements that brisklet-tags writes, in the order it writes them.
-enum class HeadTag : std::size_t
-{
-    Title,
-    Description,
-    Keywords,
-    RevisitAfter,
-    Copyright
-};
-inline constexpr std::size_t HeadTagCount = 5;
 
 /// A page that cannot be updated safely; what() is the reason, one line, without the page's name.
 class PageRefused : public std::runtime_error
@@ -99,7 +90,7 @@ public:
 
     /// The elements of one kind in document order, wherever the parser put them; those in a
     /// template's contents, in SVG or MathML, and in comments or scripts never count.
-    const std::vector<Element> &elements(HeadTag kind) const
+    const std::vector<Element> &elements(Field kind) const
     {
         return elements_[static_cast<std::size_t>(kind)];
     }
@@ -167,7 +158,7 @@ private:
               ParseBudget &budget);
     void readWithin(std::string_view page, bool wholePage, ParseBudget &budget);
 
-    std::array<std::vector<Element>, HeadTagCount> elements_;
+    std::array<std::vector<Element>, FieldCount> elements_;
     std::size_t insertionPoint_ = 0;
     bool insertsAfterContent_ = false;
     bool insertionInDeclaration_ = false;

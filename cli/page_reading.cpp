@@ -196,8 +196,8 @@ PageReading::PageReading(std::string_view bytes)
 void PageReading::take(std::string_view page, const HtmlHead &head)
 {
     Positions positions(page);
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
-        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k))) {
+    for (std::size_t k = 0; k < FieldCount; ++k) {
+        for (const HtmlHead::Element &e : head.elements(static_cast<Field>(k))) {
             ReadElement read;
             read.at = positions.of(e.begin);
             read.inHead = e.inHead;
@@ -211,14 +211,14 @@ void PageReading::take(std::string_view page, const HtmlHead &head)
     headAt_ = positions.of(head.insertionPoint());
 }
 
-std::optional<std::string> PageReading::field(HeadTag kind) const
+std::optional<std::string> PageReading::field(Field kind) const
 {
     const std::vector<ReadElement> &found = elements(kind);
     const auto first =
         std::find_if(found.begin(), found.end(), [](const ReadElement &e) { return e.inHead; });
     if (first == found.end())
         return std::nullopt;
-    return kind == HeadTag::Title ? collapsedWhitespace(first->text) : first->text;
+    return kind == Field::Title ? collapsedWhitespace(first->text) : first->text;
 }
 
 } // namespace brisklet

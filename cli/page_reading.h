@@ -40,14 +40,14 @@ public:
     explicit PageReading(std::string_view bytes);
 
     /// The elements of one kind in document order, in the head or not.
-    const std::vector<ReadElement> &elements(HeadTag kind) const
+    const std::vector<ReadElement> &elements(Field kind) const
     {
         return elements_[static_cast<std::size_t>(kind)];
     }
 
     /// The field as a reader sees it: the text of the first element of the kind in the head (a
     /// title's whitespace collapsed, as browsers give it), or nothing when the head has none.
-    std::optional<std::string> field(HeadTag kind) const;
+    std::optional<std::string> field(Field kind) const;
 
     /// Where a new element would go in the head.
     PagePosition headAt() const { return headAt_; }
@@ -64,7 +64,7 @@ public:
 private:
     void take(std::string_view page, const HtmlHead &head);
 
-    std::array<std::vector<ReadElement>, HeadTagCount> elements_;
+    std::array<std::vector<ReadElement>, FieldCount> elements_;
     PagePosition headAt_;
     bool declaresEncoding_ = false;
     bool holdsNonAscii_ = false;

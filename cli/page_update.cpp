@@ -11,12 +11,6 @@ namespace brisklet {
 
 namespace {
 
-constexpr std::array<std::string_view, HeadTagCount> KindNames{
-    "TITLE element",          "DESCRIPTION META element",
-    "KEYWORDS META element",  "REVISIT-AFTER META element",
-    "COPYRIGHT META element",
-};
-
 // Labels that name UTF-8 to a browser; a page that claims UTF-16 in its own bytes is read as UTF-8.
 bool namesUtf8(std::string_view label)
 {
@@ -139,7 +133,7 @@ class EditPlan
 public:
     EditPlan(std::string_view page, const HtmlHead &head) : page_(page), head_(head), lines_(page) {}
 
-    void editKind(HeadTag kind, std::string line);
+    void editKind(Field kind, std::string line);
     std::vector<PageUpdate::Edit> finish();
     bool inserts() const { return !inserted_.empty(); }
     std::vector<PageUpdate::Warning> takeWarnings() { return std::move(warnings_); }
@@ -147,7 +141,7 @@ public:
     // An element as an update writes it: its kind, and its place in the new page.
     struct Written
     {
-        HeadTag kind;
+        Field kind;
         Span span;
     };
     // Where each new element stands in the page that `edits`, this plan's, make.
@@ -155,10 +149,10 @@ public:
     // The old page's elements that are replaced or removed.
     const std::vector<Span> &changed() const { return changed_; }
     // The kinds whose elements all go from the head.
-    const std::vector<HeadTag> &removedKinds() const { return removedKinds_; }
+    const std::vector<Field> &removedKinds() const { return removedKinds_; }
 
 private:
-    void warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove);
+    void warnAboutOthers(Field kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove);
     PageUpdate::Edit insertion() const;
 
     std::string_view page_;
@@ -167,17 +161,17 @@ private:
     std::vector<PageUpdate::Edit> edits_;
     std::vector<PageUpdate::Warning> warnings_;
     std::vector<std::string> inserted_;
-    std::vector<HeadTag> insertedKinds_;
+    std::vector<Field> insertedKinds_;
     std::vector<std::pair<std::size_t, std::size_t>> removed_;
-    std::vector<std::pair<std::size_t, HeadTag>> replaced_; // by the offset of the element
+    std::vector<std::pair<std::size_t, Field>> replaced_; // by the offset of the element
     std::vector<Span> changed_;
-    std::vector<HeadTag> removedKinds_;
+    std::vector<Field> removedKinds_;
 };
 
 // The elements of `kind` but the first in the head get one warning for each way they are dealt
 // with, and with `removesAll` those in the head go as well, so that a second run finds none. A page
 // generated with one element per member gets a line, not one per element.
-void EditPlan::warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove)
+void EditPlan::warnAboutOthers(Field kind, bool removesAll, std::vector<HtmlHead::Element> &toRemove)
 {
     const std::vector<HtmlHead::Element> &found = head_.elements(kind);
     const auto first = std::find_if(found.begin(), found.end(), [](const auto &e) { return e.inHead; });
@@ -206,7 +200,7 @@ void EditPlan::warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHe
         if (group.count++ == 0)
             group.firstLine = group.lastLine;
     }
-    const std::string name(KindNames[static_cast<std::size_t>(kind)]);
+    const std::string name = elementName(kind);
     const std::string theFirst = "the one on line " + std::to_string(firstLine) + " is the one updated";
     for (std::size_t fate = 0; fate < groups.size(); ++fate) {
         const Group &g = groups[fate];
@@ -231,7 +225,7 @@ void EditPlan::warnAboutOthers(HeadTag kind, bool removesAll, std::vector<HtmlHe
 }
 
 // `line` is the kind's new element, empty to remove it.
-void EditPlan::editKind(HeadTag kind, std::string line)
+void EditPlan::editKind(Field kind, std::string line)
 {
     std::vector<HtmlHead::Element> toRemove;
     warnAboutOthers(kind, line.empty(), toRemove);
@@ -244,7 +238,7 @@ void EditPlan::editKind(HeadTag kind, std::string line)
         }
         return;
     }
-    if (kind == HeadTag::Title && !first->hasEndTag)
+    if (kind == Field::Title && !first->hasEndTag)
         throw PageRefused("its TITLE element on line " + std::to_string(lines_.of(first->begin)) +
                           " has no end tag, so the rest of the page reads as its text");
     if (line.empty()) {
@@ -384,15 +378,15 @@ void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::
         const std::vector<HtmlHead::Element> &found = after.elements(w.kind);
         if (std::none_of(found.begin(), found.end(), [&](const HtmlHead::Element &e) {
                 return e.inHead && e.begin == w.span.begin && e.end == w.span.end &&
-                       (w.kind != HeadTag::Title || e.hasEndTag);
+                       (w.kind != Field::Title || e.hasEndTag);
             }))
-            refuse("a new " + std::string(KindNames[static_cast<std::size_t>(w.kind)]) + " would not be one");
+            refuse("a new " + elementName(w.kind) + " would not be one");
         writtenSpans.push_back(w.span);
     }
-    for (const HeadTag kind : plan.removedKinds()) {
+    for (const Field kind : plan.removedKinds()) {
         const std::vector<HtmlHead::Element> &found = after.elements(kind);
         if (std::any_of(found.begin(), found.end(), [](const HtmlHead::Element &e) { return e.inHead; }))
-            refuse("a removed " + std::string(KindNames[static_cast<std::size_t>(kind)]) + " would remain");
+            refuse("a removed " + elementName(kind) + " would remain");
     }
     if (const auto difference = after.treeDifference(old, writtenSpans))
         refuse("the rest of its tree would change " + *difference);
@@ -424,10 +418,10 @@ HtmlHead::StyleVotes styleVotes(const HtmlHead &head, const PageFields &fields)
     const bool closingSaid = votes.closed + votes.open > 0;
     if (!caseSaid)
         votes.lower += head.headTagStyle().lower, votes.upper += head.headTagStyle().upper;
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+    for (std::size_t k = 0; k < FieldCount; ++k) {
         if (fields[k] && fields[k]->empty())
             continue; // its elements go
-        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k))) {
+        for (const HtmlHead::Element &e : head.elements(static_cast<Field>(k))) {
             if (!e.inHead)
                 continue;
             if (!caseSaid)
@@ -440,7 +434,7 @@ HtmlHead::StyleVotes styleVotes(const HtmlHead &head, const PageFields &fields)
 }
 
 // The kind's new element in the page's own style, and a warning when its text had to be cut.
-std::string composedLine(HeadTag kind, const std::string &text, const HtmlHead &head,
+std::string composedLine(Field kind, const std::string &text, const HtmlHead &head,
                          const ComposeOptions &style, std::string_view page,
                          std::vector<PageUpdate::Warning> &warnings)
 {
@@ -453,8 +447,8 @@ std::string composedLine(HeadTag kind, const std::string &text, const HtmlHead &
         return {};
     if (tag->cut())
         warnings.push_back({first != found.end() ? lineAt(page, first->begin) : 0,
-                            "the " + std::string(KindNames[static_cast<std::size_t>(kind)]) +
-                                "'s text is cut to " + std::to_string(tag->keptCharacters) + " of its " +
+                            "the " + elementName(kind) + "'s text is cut to " +
+                                std::to_string(tag->keptCharacters) + " of its " +
                                 std::to_string(tag->characters) + " characters, as a line holds " +
                                 std::to_string(MaxTagLineLength)});
     return tag->line;
@@ -481,9 +475,9 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const Pa
                                                                     : TagStyle::Upper};
     EditPlan plan(page, head);
     std::vector<Warning> cuts;
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+    for (std::size_t k = 0; k < FieldCount; ++k) {
         if (fields[k]) {
-            const auto kind = static_cast<HeadTag>(k);
+            const auto kind = static_cast<Field>(k);
             plan.editKind(kind, composedLine(kind, *fields[k], head, style, page, cuts));
         }
     }

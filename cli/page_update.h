@@ -14,7 +14,7 @@ namespace brisklet {
 
 /// The fields to write, by kind. A field that is not given leaves its element as it is; one given as
 /// empty removes it.
-using PageFields = std::array<std::optional<std::string>, HeadTagCount>;
+using PageFields = std::array<std::optional<std::string>, FieldCount>;
 
 /// What decides how a page's elements are written, besides the page's own bytes.
 struct PageOptions

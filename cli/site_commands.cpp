@@ -244,8 +244,13 @@ int checkPages(const std::vector<std::string> &given, const CheckSettings &setti
 
 const std::vector<std::string> &tableColumns()
 {
-    static const std::vector<std::string> columns{"page",     "title",         "description",
-                                                  "keywords", "revisit-after", "copyright"};
+    // The page, then each field under its option's name.
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names{"page"};
+        for (const FieldFacts &field : Fields)
+            names.emplace_back(field.option);
+        return names;
+    }();
     return columns;
 }
 
@@ -269,8 +274,8 @@ int exportPages(const std::vector<std::string> &given, const ExportSettings &set
                 return;
             }
             std::vector<std::string> cells{page};
-            for (std::size_t k = 0; k < HeadTagCount; ++k)
-                cells.push_back(read.reading->field(static_cast<HeadTag>(k)).value_or(std::string()));
+            for (std::size_t k = 0; k < FieldCount; ++k)
+                cells.push_back(read.reading->field(static_cast<Field>(k)).value_or(std::string()));
             ++exported;
             output.add(tableRow(settings.format, tableColumns(), cells));
         });
@@ -318,7 +323,7 @@ std::string readTableFile(const std::string &path)
     return bytes;
 }
 
-// Each column's field, or HeadTagCount for the page's column. Every column must be one of these,
+// Each column's field, or FieldCount for the page's column. Every column must be one of these,
 // so that a misspelt one is not silently left out.
 std::vector<std::size_t> fieldsOfColumns(const Table &table)
 {
@@ -330,12 +335,12 @@ std::vector<std::size_t> fieldsOfColumns(const Table &table)
                                         " is not one of page, title, description, keywords, revisit-after, "
                                         "copyright");
         const std::size_t field = static_cast<std::size_t>(found - tableColumns().begin());
-        const std::size_t kind = field == 0 ? HeadTagCount : field - 1;
+        const std::size_t kind = field == 0 ? FieldCount : field - 1;
         if (std::find(fields.begin(), fields.end(), kind) != fields.end())
             throw std::invalid_argument("--from: the column " + quoted(column) + " is there twice");
         fields.push_back(kind);
     }
-    if (std::find(fields.begin(), fields.end(), HeadTagCount) == fields.end())
+    if (std::find(fields.begin(), fields.end(), FieldCount) == fields.end())
         throw std::invalid_argument("--from: the table has no page column");
     return fields;
 }
@@ -357,10 +362,10 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format)
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const std::string where =
             "--from: " + quoted(path) + " line " + std::to_string(table.rowLines[r]) + ": ";
-        std::array<std::optional<std::string>, HeadTagCount> cells;
+        std::array<std::optional<std::string>, FieldCount> cells;
         std::optional<std::string> page;
         for (std::size_t c = 0; c < fields.size(); ++c)
-            (fields[c] == HeadTagCount ? page : cells[fields[c]]) = table.rows[r][c];
+            (fields[c] == FieldCount ? page : cells[fields[c]]) = table.rows[r][c];
         if (!page || page->empty())
             throw std::invalid_argument(where + "the row names no page");
         struct stat st
@@ -382,12 +387,12 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format)
 }
 
 PageFields fieldsFromCells(std::string_view bytes,
-                           const std::array<std::optional<std::string>, HeadTagCount> &cells,
+                           const std::array<std::optional<std::string>, FieldCount> &cells,
                            const PageFields &given, bool inputLimits)
 {
     const PageReading reading(bytes);
     PageFields fields;
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+    for (std::size_t k = 0; k < FieldCount; ++k) {
         if (given[k]) {
             fields[k] = given[k];
             continue;
@@ -396,9 +401,9 @@ PageFields fieldsFromCells(std::string_view bytes,
             continue;
         const std::string text = inputLimits ? inputWindowText(*cells[k], InputLimits[k]) : *cells[k];
         // A title reads with its whitespace collapsed, so blanks in the cell can change nothing.
-        const auto kind = static_cast<HeadTag>(k);
+        const auto kind = static_cast<Field>(k);
         const std::string now = reading.field(kind).value_or(std::string());
-        if ((kind == HeadTag::Title ? collapsedWhitespace(text) : text) != now)
+        if ((kind == Field::Title ? collapsedWhitespace(text) : text) != now)
             fields[k] = text;
     }
     return fields;

@@ -51,7 +51,7 @@ int exportPages(const std::vector<std::string> &pages, const ExportSettings &set
 struct TableUpdate
 {
     std::vector<std::string> pages;
-    std::vector<std::array<std::optional<std::string>, HeadTagCount>> cells;
+    std::vector<std::array<std::optional<std::string>, FieldCount>> cells;
 };
 
 /// The form a table's name says it is in: .tsv and .tab are TSV, .jsonl, .ndjson and .json JSON
@@ -67,7 +67,7 @@ TableUpdate readUpdateTable(const std::string &path, TableFormat format);
 /// table), else each cell that reads differently from the page's element, with `inputLimits` first
 /// cut as the input window's edit would cut it. Throws PageRefused when the page cannot be read.
 PageFields fieldsFromCells(std::string_view bytes,
-                           const std::array<std::optional<std::string>, HeadTagCount> &cells,
+                           const std::array<std::optional<std::string>, FieldCount> &cells,
                            const PageFields &given, bool inputLimits);
 
 } // namespace brisklet

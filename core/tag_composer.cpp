@@ -29,16 +29,16 @@ char lowerAscii(char c)
 // The element of a field in a style: the five elements' one table.
 Template templateOf(std::size_t field, const ComposeOptions &options)
 {
-    static constexpr std::string_view MetaNames[] = {"DESCRIPTION", "KEYWORDS", "REVISIT-AFTER", "COPYRIGHT"};
     const auto cased = [&](std::string_view text) {
         std::string out(text);
         if (options.style != TagStyle::Upper)
             std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
         return out;
     };
-    if (field == 0)
+    const std::string_view metaName = Fields[field].metaName;
+    if (metaName.empty())
         return {cased("<TITLE>"), cased("</TITLE>"), true};
-    return {cased(options.httpEquiv ? "<META HTTP-EQUIV=\"" : "<META NAME=\"") + cased(MetaNames[field - 1]) +
+    return {cased(options.httpEquiv ? "<META HTTP-EQUIV=\"" : "<META NAME=\"") + cased(metaName) +
                 cased("\" CONTENT=\""),
             options.style == TagStyle::Xhtml ? "\" />" : "\">", false};
 }
@@ -291,13 +291,11 @@ std::optional<ComposedTag> ComposeTag(std::size_t field, std::string_view text, 
 std::vector<std::string> ComposeTags(const TagFields &fields, const ComposeOptions &options,
                                      ComposeReport *report)
 {
-    const std::string_view texts[] = {fields.Title, fields.Description, fields.Keywords, fields.RevisitAfter,
-                                      fields.CopyrightText};
     std::vector<std::string> lines;
-    lines.reserve(5);
-    for (std::size_t f = 0; f < std::size(texts); ++f) {
+    lines.reserve(FieldCount);
+    for (std::size_t f = 0; f < FieldCount; ++f) {
         bool firstTooLong = false;
-        if (auto tag = composeLine(templateOf(f, options), texts[f], options, &firstTooLong))
+        if (auto tag = composeLine(templateOf(f, options), fields.*Fields[f].text, options, &firstTooLong))
             lines.push_back(std::move(tag->line));
         else if (firstTooLong && report)
             report->firstCharacterTooLong.push_back(static_cast<Field>(f));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "input_limits.h"
+#include "core/fields.h"
+#include "core/input_limits.h"
 
 #include <cstddef>
 #include <optional>
@@ -9,16 +10,6 @@
 #include <vector>
 
 namespace brisklet {
-
-/// The five texts that go into the head elements, in output order. All are UTF-8.
-struct TagFields
-{
-    std::string Title;
-    std::string Description;
-    std::string Keywords;
-    std::string RevisitAfter;
-    std::string CopyrightText;
-};
 
 /// The longest tag line, in characters (Unicode code points).
 inline constexpr std::size_t MaxTagLineLength = 255;
@@ -64,8 +55,8 @@ struct ComposedTag
     bool cut() const { return keptCharacters < characters; }
 };
 
-/// The element of one field (its index in TagFields order: 0 the title, 4 the copyright) as
-/// ComposeTags writes it; none when its text comes out empty (see ComposeTags).
+/// The element of one field (its place in Fields: 0 the title, 4 the copyright) as ComposeTags writes
+/// it; none when its text comes out empty (see ComposeTags).
 std::optional<ComposedTag> ComposeTag(std::size_t field, std::string_view text,
                                       const ComposeOptions &options = {});
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-using brisklet::HeadTag;
-using brisklet::HeadTagCount;
+using brisklet::Field;
+using brisklet::FieldCount;
 using brisklet::HtmlHead;
 using brisklet::PageFields;
 using brisklet::PageRefused;
@@ -33,13 +33,13 @@ using brisklet::PageUpdate;
 }
 
 // Texts that exercise the composer's escapes and a character outside ASCII.
-constexpr std::string_view Texts[HeadTagCount] = {"Caf\xC3\xA9 <b> & bar", "A \"quoted\" description",
-                                                  "bread, rye", "30 days", "\xC2\xA9 2026 Me"};
+constexpr std::string_view Texts[FieldCount] = {"Caf\xC3\xA9 <b> & bar", "A \"quoted\" description",
+                                                "bread, rye", "30 days", "\xC2\xA9 2026 Me"};
 
 PageFields fieldsOf(std::uint8_t choice)
 {
     PageFields fields;
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+    for (std::size_t k = 0; k < FieldCount; ++k) {
         if (choice & (1u << k))
             fields[k] = (choice & 0x20) ? std::string() : std::string(Texts[k]);
     }
@@ -61,11 +61,11 @@ void checkEdits(const PageUpdate &update, std::string_view page)
 void checkNewHead(const std::string &updated, const PageFields &fields, std::string_view page)
 {
     const HtmlHead head(updated);
-    for (std::size_t k = 0; k < HeadTagCount; ++k) {
+    for (std::size_t k = 0; k < FieldCount; ++k) {
         if (!fields[k])
             continue;
         bool inHead = false;
-        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k)))
+        for (const HtmlHead::Element &e : head.elements(static_cast<Field>(k)))
             inHead = inHead || e.inHead;
         if (inHead == fields[k]->empty())
             breach(fields[k]->empty() ? "a removed element is still in the head"

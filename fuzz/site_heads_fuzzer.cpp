@@ -86,7 +86,7 @@ void checkPage(std::string_view page)
         }
         check.notePage("p", reading);
         check.notePage("q", reading);
-        if (!collapsedWhitespace(reading.field(HeadTag::Title).value_or(std::string())).empty() &&
+        if (!collapsedWhitespace(reading.field(Field::Title).value_or(std::string())).empty() &&
             check.acrossPages().empty())
             breach("the same title on two pages is not found", page);
     } catch (const PageRefused &) {

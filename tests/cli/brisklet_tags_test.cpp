@@ -2,6 +2,7 @@
 // standard error and the exit code out.
 
 #include "brisklet_version.h"
+#include "core/fields.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -604,6 +605,24 @@ TEST(BriskletTags, HelpListsEveryShortOption)
          {"-t, --title ", "-d, --description ", "-k, --keywords ", "-r, --revisit-after ", "-c, --copyright ",
           "-h, --help ", "-V, --version "})
         EXPECT_NE(result.out.find("  " + pair), std::string::npos) << pair;
+}
+
+// The help's list of fields is written by hand: it names each field as the fields' table does, short
+// option, long option and file option, in the table's order, which is the order of the output.
+TEST(BriskletTags, HelpListsTheFieldsAsTheTableHasThem)
+{
+    Scratch scratch;
+    const std::string help = run(scratch.path(), {"--help"}, "").out;
+    std::size_t previous = 0;
+    for (const brisklet::FieldFacts &field : brisklet::Fields) {
+        const std::string entry = std::string("  -") + field.shortOption + ", --" + field.option + " ";
+        const std::size_t at = help.find(entry);
+        ASSERT_NE(at, std::string::npos) << entry;
+        EXPECT_GT(at, previous) << entry;
+        previous = at;
+        EXPECT_NE(help.find(std::string("      --") + field.fileOption + " "), std::string::npos)
+            << field.fileOption;
+    }
 }
 
 TEST(BriskletTags, ManPageDescribesEveryOption)

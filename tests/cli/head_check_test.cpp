@@ -15,8 +15,8 @@
 namespace {
 
 using brisklet::CheckRule;
+using brisklet::Field;
 using brisklet::HeadCheck;
-using brisklet::HeadTag;
 using brisklet::PageReading;
 
 std::array<bool, brisklet::CheckRuleCount> allRules()
@@ -203,7 +203,7 @@ struct FieldRow
 {
     const char *name;
     std::string page;
-    HeadTag kind;
+    Field kind;
     std::optional<std::string> field;
 };
 
@@ -224,23 +224,21 @@ TEST_P(Reading, givesTheFieldAsAReaderSeesIt)
 INSTANTIATE_TEST_SUITE_P(
     Fields, Reading,
     testing::Values(
-        FieldRow{"title collapsed", "<title>\n  Two\t words  </title>", HeadTag::Title, "Two words"},
-        FieldRow{"references decoded", "<title>Fish &amp; chips &lt;3</title>", HeadTag::Title,
+        FieldRow{"title collapsed", "<title>\n  Two\t words  </title>", Field::Title, "Two words"},
+        FieldRow{"references decoded", "<title>Fish &amp; chips &lt;3</title>", Field::Title,
                  "Fish & chips <3"},
-        FieldRow{"content kept as written", "<meta name=Description content=\" a  b \">",
-                 HeadTag::Description, " a  b "},
-        FieldRow{"first in the head counts", "<title>One</title><title>Two</title>", HeadTag::Title, "One"},
-        FieldRow{"none in the head", "<html><head></head><body><title>B</title>", HeadTag::Title,
-                 std::nullopt},
-        FieldRow{"latin-1 declared", "<meta charset=iso-8859-1><title>Caf\xE9</title>", HeadTag::Title,
+        FieldRow{"content kept as written", "<meta name=Description content=\" a  b \">", Field::Description,
+                 " a  b "},
+        FieldRow{"first in the head counts", "<title>One</title><title>Two</title>", Field::Title, "One"},
+        FieldRow{"none in the head", "<html><head></head><body><title>B</title>", Field::Title, std::nullopt},
+        FieldRow{"latin-1 declared", "<meta charset=iso-8859-1><title>Caf\xE9</title>", Field::Title,
                  "Caf\xC3\xA9"},
-        FieldRow{"ISO-8859-2 through iconv", "<meta charset=iso-8859-2><title>\xB1</title>", HeadTag::Title,
+        FieldRow{"ISO-8859-2 through iconv", "<meta charset=iso-8859-2><title>\xB1</title>", Field::Title,
                  "\xC4\x85"},
-        FieldRow{"UTF-8 by its mark", "\xEF\xBB\xBF<title>Caf\xC3\xA9</title>", HeadTag::Title,
-                 "Caf\xC3\xA9"},
-        FieldRow{"undeclared and not UTF-8", "<title>\x93Hi\x94</title>", HeadTag::Title,
+        FieldRow{"UTF-8 by its mark", "\xEF\xBB\xBF<title>Caf\xC3\xA9</title>", Field::Title, "Caf\xC3\xA9"},
+        FieldRow{"undeclared and not UTF-8", "<title>\x93Hi\x94</title>", Field::Title,
                  "\xE2\x80\x9CHi\xE2\x80\x9D"},
-        FieldRow{"missing copyright", "<title>T</title>", HeadTag::Copyright, std::nullopt}),
+        FieldRow{"missing copyright", "<title>T</title>", Field::CopyrightText, std::nullopt}),
     [](const auto &row) {
         std::string name = row.param.name;
         for (char &c : name)

@@ -13,7 +13,7 @@
 
 namespace {
 
-using brisklet::HeadTag;
+using brisklet::Field;
 using brisklet::HtmlHead;
 
 struct Row
@@ -38,9 +38,9 @@ std::string filler()
 std::string described(const HtmlHead &head)
 {
     std::string out;
-    for (std::size_t k = 0; k < brisklet::HeadTagCount; ++k) {
+    for (std::size_t k = 0; k < brisklet::FieldCount; ++k) {
         out += "kind " + std::to_string(k) + ":";
-        for (const HtmlHead::Element &e : head.elements(static_cast<HeadTag>(k)))
+        for (const HtmlHead::Element &e : head.elements(static_cast<Field>(k)))
             out += " [" + std::to_string(e.begin) + "," + std::to_string(e.end) + (e.inHead ? " head" : "") +
                    (e.hasEndTag ? " end" : "") + "]";
         out += "\n";
