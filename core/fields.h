@@ -53,7 +53,8 @@ inline constexpr std::array<FieldFacts, FieldCount> Fields{{
     {Field::Title, "", "title", "title-file", 't', 219, &TagFields::Title},
     {Field::Description, "DESCRIPTION", "description", "description-file", 'd', 219, &TagFields::Description},
     {Field::Keywords, "KEYWORDS", "keywords", "keywords-file", 'k', 219, &TagFields::Keywords},
-    {Field::RevisitAfter, "REVISIT-AFTER", "revisit-after", "revisit-after-file", 'r', 50, &TagFields::RevisitAfter},
+    {Field::RevisitAfter, "REVISIT-AFTER", "revisit-after", "revisit-after-file", 'r', 50,
+     &TagFields::RevisitAfter},
     {Field::CopyrightText, "COPYRIGHT", "copyright", "copyright-file", 'c', 219, &TagFields::CopyrightText},
 }};
 
