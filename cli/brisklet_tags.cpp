@@ -352,16 +352,87 @@ std::size_t fieldOfShortName(int c)
 
 // Reads the command line into settings. Help and version end the reading at once, as they end the
 // program, so that nothing after them can fail.
+// Takes an option that sets a switch or a value of its own; false for a field's option or a limit.
+bool takeOwnOption(Settings &settings, int c, int index)
+{
+    switch (c) {
+    case InputLimitsOption:
+        settings.inputLimits = true;
+        return true;
+    case AsciiOption:
+        settings.ascii = true;
+        return true;
+    case CrlfOption:
+        settings.crlf = true;
+        return true;
+    case UpdateOption:
+        settings.update = true;
+        return true;
+    case DryRunOption:
+        settings.dryRun = true;
+        return true;
+    case QuietOption:
+        settings.quiet = true;
+        return true;
+    case 'j':
+        settings.jobs = jobCount(index >= 0 ? "--jobs" : "-j", optarg);
+        return true;
+    case FilesFromOption:
+        settings.filesFrom = optarg;
+        return true;
+    case CheckOption:
+        settings.check = true;
+        return true;
+    case ExportOption:
+        settings.exportTable = true;
+        return true;
+    case FromOption:
+        settings.from = optarg;
+        return true;
+    case FormatOption:
+        settings.format = optarg;
+        return true;
+    case RulesOption:
+        settings.rules = optarg;
+        return true;
+    case SkipOption:
+        settings.skip = optarg;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Takes a field's option (its text, or the file it is in) or one of --check's limits, which share
+// their field's value.
+void takeFieldOption(Settings &settings, int c, int index)
+{
+    const option *table = LongOptions.data();
+    if (index >= 0) {
+        const auto limit =
+            std::find(LimitOptions.begin(), LimitOptions.end(), "--" + std::string(table[index].name));
+        if (limit != LimitOptions.end()) {
+            settings.limits[static_cast<std::size_t>(limit - LimitOptions.begin())] = optarg;
+            return;
+        }
+    }
+    const std::size_t field = fieldOfShortName(c);
+    if (field == FieldCount)
+        throw std::logic_error("unexpected answer from getopt_long");
+    const bool isFile = index >= 0 && std::string_view(table[index].name).ends_with("-file");
+    const std::string option = index >= 0 ? "--" + std::string(table[index].name) : std::string{'-', char(c)};
+    settings.sources[field] = Source{option, optarg, isFile};
+}
+
 Settings parseArguments(int argc, char **argv)
 {
     Settings settings;
-    const option *table = LongOptions.data();
     opterr = 0;
     optind = 1;
     while (true) {
         const std::string_view arg = optind < argc ? argv[optind] : "";
         int index = -1;
-        const int c = getopt_long(argc, argv, ShortOptions, table, &index);
+        const int c = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
         if (c == -1)
             break;
         switch (c) {
@@ -377,66 +448,10 @@ Settings parseArguments(int argc, char **argv)
         case 'V':
             settings.mode = Mode::Version;
             return settings;
-        case InputLimitsOption:
-            settings.inputLimits = true;
-            continue;
-        case AsciiOption:
-            settings.ascii = true;
-            continue;
-        case CrlfOption:
-            settings.crlf = true;
-            continue;
-        case UpdateOption:
-            settings.update = true;
-            continue;
-        case DryRunOption:
-            settings.dryRun = true;
-            continue;
-        case QuietOption:
-            settings.quiet = true;
-            continue;
-        case 'j':
-            settings.jobs = jobCount(index >= 0 ? "--jobs" : "-j", optarg);
-            continue;
-        case FilesFromOption:
-            settings.filesFrom = optarg;
-            continue;
-        case CheckOption:
-            settings.check = true;
-            continue;
-        case ExportOption:
-            settings.exportTable = true;
-            continue;
-        case FromOption:
-            settings.from = optarg;
-            continue;
-        case FormatOption:
-            settings.format = optarg;
-            continue;
-        case RulesOption:
-            settings.rules = optarg;
-            continue;
-        case SkipOption:
-            settings.skip = optarg;
-            continue;
         default:
-            break;
+            if (!takeOwnOption(settings, c, index))
+                takeFieldOption(settings, c, index);
         }
-        if (index >= 0) {
-            const auto limit =
-                std::find(LimitOptions.begin(), LimitOptions.end(), "--" + std::string(table[index].name));
-            if (limit != LimitOptions.end()) {
-                settings.limits[static_cast<std::size_t>(limit - LimitOptions.begin())] = optarg;
-                continue;
-            }
-        }
-        const std::size_t field = fieldOfShortName(c);
-        if (field == FieldCount)
-            throw std::logic_error("unexpected answer from getopt_long");
-        const bool isFile = index >= 0 && std::string_view(table[index].name).ends_with("-file");
-        const std::string option =
-            index >= 0 ? "--" + std::string(table[index].name) : std::string{'-', char(c)};
-        settings.sources[field] = Source{option, optarg, isFile};
     }
     for (int i = optind; i < argc; ++i)
         settings.operands.emplace_back(argv[i]);

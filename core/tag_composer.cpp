@@ -179,6 +179,39 @@ std::size_t appendCharacter(std::string &body, char32_t cp, const Template &tpl,
     return body.size() - start;
 }
 
+// Writes the character or typed reference that `rest` starts with, as the element needs it; gives
+// what the reader reads there and what it counts against the bound.
+std::pair<Reference, std::size_t> writeNext(std::u32string_view rest, std::string &body, const Template &tpl,
+                                            const ComposeOptions &options)
+{
+    const bool xml = options.style == TagStyle::Xhtml;
+    const char32_t cp = rest[0];
+    const auto typed = cp == '&' ? completeReference(rest) : std::nullopt;
+    if (typed && (!xml || xmlKnows(rest.substr(0, typed->length), *typed))) {
+        for (std::size_t k = 0; k < typed->length; ++k)
+            body += static_cast<char>(rest[k]);
+        return {*typed, typed->length};
+    }
+    if (typed && rest[1] == '#') {
+        // A form feed, which XML has no way to hold: the blank that a line break becomes.
+        body += ' ';
+        return {*typed, 1};
+    }
+    if (typed) {
+        // A name XML does not know: the character it stands for instead.
+        std::size_t counted = appendCharacter(body, typed->first, tpl, options);
+        if (typed->second != 0)
+            counted += appendCharacter(body, typed->second, tpl, options);
+        return {*typed, counted};
+    }
+    if (cp == '&' && !xml &&
+        (rest.size() == 1 || meansItself(rest[1]) || !escapeOf(rest[1], tpl, xml).empty())) {
+        body += '&';
+        return {Reference{1, cp, 0}, 1};
+    }
+    return {Reference{1, cp, 0}, appendCharacter(body, cp, tpl, options)};
+}
+
 // The field's element; none when its text comes out empty, or when its first cluster alone is longer
 // than the room the line leaves it, which `firstTooLong` (when given) tells apart.
 std::optional<ComposedTag> composeLine(const Template &tpl, std::string_view field,
@@ -187,7 +220,6 @@ std::optional<ComposedTag> composeLine(const Template &tpl, std::string_view fie
     if (field.empty())
         return std::nullopt;
 
-    const bool xml = options.style == TagStyle::Xhtml;
     const std::u32string text = pageCharacters(field);
     std::string body;
     body.reserve(field.size() + 16);
@@ -224,35 +256,8 @@ std::optional<ComposedTag> composeLine(const Template &tpl, std::string_view fie
     tag.characters = text.size();
     tag.keptCharacters = text.size();
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = text[i];
         const std::size_t start = body.size();
-        Reference meant{1, cp, 0};
-        std::size_t counted = 0;
-        const auto typed = cp == '&' ? completeReference(std::u32string_view(text).substr(i)) : std::nullopt;
-        if (typed && (!xml || xmlKnows(std::u32string_view(text).substr(i, typed->length), *typed))) {
-            meant = *typed;
-            for (std::size_t k = 0; k < meant.length; ++k)
-                body += static_cast<char>(text[i + k]);
-            counted = meant.length;
-        } else if (typed && text[i + 1] == '#') {
-            // A form feed, which XML has no way to hold: the blank that a line break becomes.
-            meant = *typed;
-            body += ' ';
-            counted = 1;
-        } else if (typed) {
-            // A name XML does not know: the character it stands for instead.
-            meant = *typed;
-            counted = appendCharacter(body, meant.first, tpl, options);
-            if (meant.second != 0)
-                counted += appendCharacter(body, meant.second, tpl, options);
-        } else if (cp == '&' && !xml &&
-                   (i + 1 == text.size() || meansItself(text[i + 1]) ||
-                    !escapeOf(text[i + 1], tpl, xml).empty())) {
-            body += '&';
-            counted = 1;
-        } else {
-            counted = appendCharacter(body, cp, tpl, options);
-        }
+        const auto [meant, counted] = writeNext(std::u32string_view(text).substr(i), body, tpl, options);
         if (startsCluster(meant.first, meant.second, i == 0)) {
             clusterStart = start;
             clusterIndex = i;
