@@ -25,11 +25,11 @@ help_problems() { # program
     "$1" --help | python3 -c '
 import re, sys
 option = r"(-[A-Za-z0-9]|--[a-z][a-z0-9-]*)([= ][A-Z][A-Z_]*)?"
-spec = re.compile(r" +%s(, %s)*$" % (option, option))
+entry = re.compile(r" +%s(, %s)*$" % (option, option))
 for number, line in enumerate(sys.stdin.read().splitlines(), 1):
     if len(line) > 80:
         print("line %d is %d columns wide: %s" % (number, len(line), line))
-    if re.match(r" +-", line) and not spec.match(re.split(r"(?<=\S) {2,}", line, maxsplit=1)[0]):
+    if re.match(r" +-", line) and not entry.match(re.split(r"(?<=\S) {2,}", line, maxsplit=1)[0]):
         print("line %d has no two blanks before its description: %s" % (number, line))
 '
 }
