@@ -46,6 +46,13 @@ struct Span
 
 /// Where the page's head and its tag elements are, as an HTML5 parser (gumbo) reads the page. All
 /// positions are byte offsets into the page as given, byte-order mark included.
+/// Whether a label names UTF-8 to a browser (a page that claims UTF-16 in its own bytes is UTF-8).
+bool namesUtf8Encoding(std::string_view label);
+
+/// Refuses (PageRefused) a page that no HTML reader takes as text: one in UTF-16, or one holding NUL
+/// bytes.
+void refuseUnreadable(std::string_view page);
+
 class HtmlHead
 {
 public:

@@ -126,23 +126,7 @@ std::size_t firstNonAscii(std::string_view page)
     return at;
 }
 
-void refuseUnreadable(std::string_view page)
-{
-    if (page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF"))
-        throw PageRefused("it is in UTF-16, which is not supported");
-    if (page.find('\0') != std::string_view::npos)
-        throw PageRefused("it holds NUL bytes, so it is not an HTML page");
-}
-
 } // namespace
-
-bool namesUtf8Encoding(std::string_view label)
-{
-    static constexpr std::string_view Labels[] = {"utf-8",         "utf8",          "unicode-1-1-utf-8",
-                                                  "unicode11utf8", "unicode20utf8", "x-unicode20utf8",
-                                                  "utf-16",        "utf-16le",      "utf-16be"};
-    return std::find(std::begin(Labels), std::end(Labels), label) != std::end(Labels);
-}
 
 std::string toUtf8(std::string_view bytes, const std::string &encoding)
 {

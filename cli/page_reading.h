@@ -80,7 +80,4 @@ std::string collapsedWhitespace(std::string_view text);
 /// encoding does not define becomes U+FFFD. Throws PageRefused for an encoding it cannot read.
 std::string toUtf8(std::string_view bytes, const std::string &encoding);
 
-/// Whether a label names UTF-8 to a browser (a page that claims UTF-16 in its own bytes is UTF-8).
-bool namesUtf8Encoding(std::string_view label);
-
 } // namespace brisklet

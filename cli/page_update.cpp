@@ -11,15 +11,6 @@ namespace brisklet {
 
 namespace {
 
-// Labels that name UTF-8 to a browser; a page that claims UTF-16 in its own bytes is read as UTF-8.
-bool namesUtf8(std::string_view label)
-{
-    static constexpr std::string_view Labels[] = {"utf-8",         "utf8",          "unicode-1-1-utf-8",
-                                                  "unicode11utf8", "unicode20utf8", "x-unicode20utf8",
-                                                  "utf-16",        "utf-16le",      "utf-16be"};
-    return std::find(std::begin(Labels), std::end(Labels), label) != std::end(Labels);
-}
-
 bool isLineEnd(char c)
 {
     return c == '\n' || c == '\r';
@@ -108,14 +99,6 @@ std::string pluralOf(std::string_view name)
     return std::string(name) + "s";
 }
 
-void refuseUnreadable(std::string_view page)
-{
-    if (page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF"))
-        throw PageRefused("it is in UTF-16, which is not supported");
-    if (page.find('\0') != std::string_view::npos)
-        throw PageRefused("it holds NUL bytes, so it is not an HTML page");
-}
-
 // Whether the tags go in as UTF-8: only where the page says it is UTF-8, by its byte-order mark or
 // its declaration. Served without a charset, a page that says nothing is read as windows-1252, and
 // one in a 7-bit encoding (ISO-2022-JP) looks like ASCII; numeric references read right in UTF-8, in
@@ -123,7 +106,8 @@ void refuseUnreadable(std::string_view page)
 bool tagsInUtf8(std::string_view page, const HtmlHead &head, bool numericReferences)
 {
     const std::optional<std::string> &declared = head.declaredEncoding();
-    return !numericReferences && (page.starts_with(ByteOrderMark) || (declared && namesUtf8(*declared)));
+    return !numericReferences &&
+           (page.starts_with(ByteOrderMark) || (declared && namesUtf8Encoding(*declared)));
 }
 
 // The edits of one page, worked out kind by kind: each kind's element is replaced or removed in
