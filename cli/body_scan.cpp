@@ -1,6 +1,8 @@
 #include "cli/body_scan.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,18 @@ namespace {
 char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `text` starts with `start` (lower case) in any case.
+bool startsWithLower(std::string_view text, std::string_view start)
+{
+    if (text.size() < start.size())
+        return false;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (lowerAscii(text[i]) != start[i])
+            return false;
+    }
+    return true;
 }
 
 bool isAsciiLetter(char c)
@@ -166,6 +180,7 @@ private:
     Step foreignStartTag(const Tag &tag);
     Step selectStartTag(const Tag &tag);
     bool skipsPlainTag(std::string_view rest);
+    std::size_t nextTagOpen(std::size_t from) const;
 
     std::string_view text_;
     std::size_t at_ = 0;               // at a '<'
@@ -175,7 +190,7 @@ private:
 
 bool BodyScan::mayHoldHeadElements()
 {
-    while ((at_ = text_.find('<', at_)) != std::string_view::npos) {
+    while ((at_ = nextTagOpen(at_)) != std::string_view::npos) {
         const std::string_view rest = text_.substr(at_ + 1);
         if (skipsPlainTag(rest))
             continue;
@@ -198,23 +213,53 @@ bool BodyScan::mayHoldHeadElements()
     return false;
 }
 
+// Whether a tag of this name, read in HTML content, can change what the scan finds after it: a head
+// element, the start of raw text or foreign content, or a SELECT and what ends one.
+bool mattersInHtmlContent(std::string_view name, bool endTag)
+{
+    if (endTag)
+        return name == "select";
+    if (name.size() < 3)
+        return false; // p, a, li, td, br, h1...
+    return holdsRawText(name) || isAnyOf(name, {"title", "meta", "select", "plaintext", "svg", "math",
+                                                "input", "keygen", "template"});
+}
+
+// The next '<' from `from` on. Between two tags there is often no text or a line break: the first
+// bytes are looked at before handing the rest to memchr.
+std::size_t BodyScan::nextTagOpen(std::size_t from) const
+{
+    for (const std::size_t near = std::min(from + 4, text_.size()); from < near; ++from) {
+        if (text_[from] == '<')
+            return from;
+    }
+    return text_.find('<', from);
+}
+
 // Most of a body is tags that cannot matter in HTML content: <p>, </p>, <a href=x>. Such a tag
 // with no quote before its '>' ends there, and is passed over without reading it.
 bool BodyScan::skipsPlainTag(std::string_view rest)
 {
-    if (!foreign_.empty() || rest.size() < 2)
+    if (!foreign_.empty())
         return false;
-    const bool endTag = rest[0] == '/';
-    const char first = lowerAscii(rest[endTag ? 1 : 0]);
-    if (!isAsciiLetter(first) ||
-        std::string_view(endTag ? "s" : "timspxnk").find(first) != std::string_view::npos)
+    const bool endTag = rest.starts_with('/');
+    std::size_t at = endTag ? 1 : 0;
+    if (at >= rest.size() || !isAsciiLetter(rest[at]))
         return false;
-    for (std::size_t stop = at_ + 1; stop < text_.size(); ++stop) {
-        const char c = text_[stop];
-        if (c == '"' || c == '\'')
+    // No name that matters is longer than "plaintext"; the name is read up to one letter more.
+    char name[10];
+    std::size_t length = 0;
+    for (; at < rest.size() && !isSpace(rest[at]) && rest[at] != '/' && rest[at] != '>'; ++at) {
+        if (length < sizeof name)
+            name[length++] = lowerAscii(rest[at]);
+    }
+    if (length < sizeof name && mattersInHtmlContent(std::string_view(name, length), endTag))
+        return false;
+    for (; at < rest.size(); ++at) {
+        if (rest[at] == '"' || rest[at] == '\'')
             return false;
-        if (c == '>') {
-            at_ = stop + 1;
+        if (rest[at] == '>') {
+            at_ += at + 2; // past the '<' and the '>'
             return true;
         }
     }
@@ -339,11 +384,50 @@ BodyScan::Step BodyScan::foreignStartTag(const Tag &tag)
     return Step::Next;
 }
 
+// Whether "<title" or "<meta" stands anywhere in `text`, in any case. Without one there is no such
+// element, whatever the comments, scripts and SVG around: most bodies are settled by this pass alone,
+// 64 bytes a step, and only the others are scanned tag by tag.
+bool namesHeadElement(std::string_view text)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    constexpr std::size_t Step = 4 * sizeof(Bytes);
+    const auto namesOneAt = [text](std::size_t at) {
+        return text[at] == '<' && (startsWithLower(text.substr(at + 1), "title") ||
+                                   startsWithLower(text.substr(at + 1), "meta"));
+    };
+    // Where a '<' is followed by a T or an M, in sixteen bytes and the one after them.
+    const auto candidates = [text](std::size_t at) {
+        Bytes here;
+        Bytes next;
+        std::memcpy(&here, text.data() + at, sizeof here);
+        std::memcpy(&next, text.data() + at + 1, sizeof next);
+        next |= 0x20;
+        return (here == '<') & ((next == 't') | (next == 'm'));
+    };
+    std::size_t at = 0;
+    for (; at + Step + 1 <= text.size(); at += Step) {
+        const auto any = candidates(at) | candidates(at + 16) | candidates(at + 32) | candidates(at + 48);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &any, sizeof halves);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (std::size_t i = at; i < at + Step; ++i) {
+            if (namesOneAt(i))
+                return true;
+        }
+    }
+    for (; at < text.size(); ++at) {
+        if (namesOneAt(at))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool bodyMayHoldHeadElements(std::string_view body)
 {
-    return BodyScan(body).mayHoldHeadElements();
+    return namesHeadElement(body) && BodyScan(body).mayHoldHeadElements();
 }
 
 } // namespace brisklet

@@ -139,6 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
                 filler()}),
     [](const testing::TestParamInfo<Row> &row) { return std::string(row.param.name); });
 
+// The body is first searched for a title or meta start tag many bytes at a time: one at each place
+// of such a step, the last bytes of the body among them, in any case, must still be seen.
+TEST(HtmlHead, SeesABodyTitleOrMetaWhereverItStands)
+{
+    for (const std::string element : {"<TiTlE>B</TiTlE>", "<mEtA name=keywords content=k>", "<title>"}) {
+        for (std::size_t offset = 0; offset < 140; ++offset) {
+            const std::string page = "<html><head></head><body>" + std::string(offset, 'x') + element;
+            ASSERT_EQ(describedReading(page, false), describedReading(page, true))
+                << element << " after " << offset << " bytes of the body";
+        }
+    }
+}
+
 struct StopRow
 {
     const char *name;
