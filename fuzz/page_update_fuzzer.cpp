@@ -2,7 +2,9 @@
 // updates a page, its edits lie inside the page, in order and apart, the new page's head holds each
 // element given and none of a kind removed, and a second run over the new page changes nothing and
 // refuses nothing. Under every update lies the update's own check of the new tree; this checks it
-// from outside, by reading the new page again. Any breach aborts, so libFuzzer keeps the input.
+// from outside, by reading the new page again. The head reader, which stops at the body when a scan
+// of the rest finds no element it must see, finds what a parse of every byte finds. Any breach
+// aborts, so libFuzzer keeps the input.
 //
 // The input's first byte chooses the fields: bit k gives field k (title, description, keywords,
 // revisit time, copyright), bit 5 gives them all as empty instead (removing their elements), bit 6
@@ -10,9 +12,11 @@
 
 #include "cli/page_update.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +78,30 @@ void checkNewHead(const std::string &updated, const PageFields &fields, std::str
     }
 }
 
+// The head read up to the body must give the elements and the insertion point that a parse of the
+// whole page gives. A page refused either way is left to the checks below.
+void checkStopAtBody(std::string_view page)
+{
+    std::optional<HtmlHead> stopping;
+    std::optional<HtmlHead> whole;
+    try {
+        stopping.emplace(page);
+        whole.emplace(page, true);
+    } catch (const PageRefused &) {
+        return;
+    }
+    if (stopping->insertionPoint() != whole->insertionPoint())
+        breach("stopping at the body moves the insertion point", page);
+    for (std::size_t k = 0; k < FieldCount; ++k) {
+        const auto &some = stopping->elements(static_cast<Field>(k));
+        const auto &all = whole->elements(static_cast<Field>(k));
+        if (!std::equal(some.begin(), some.end(), all.begin(), all.end(), [](const auto &a, const auto &b) {
+                return a.begin == b.begin && a.end == b.end && a.inHead == b.inHead;
+            }))
+            breach("stopping at the body finds other elements than the whole page holds", page);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -83,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const PageFields fields = fieldsOf(data[0]);
     const bool references = data[0] & 0x40;
     const std::string page(reinterpret_cast<const char *>(data) + 1, size - 1);
+    checkStopAtBody(page);
     std::string updated;
     try {
         const PageUpdate update(page, fields, references);
