@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace brisklet {
 
@@ -79,6 +81,7 @@ struct TextWidth::Library
     decltype(&hb_font_destroy) fontDestroy = nullptr;
     decltype(&hb_buffer_create) bufferCreate = nullptr;
     decltype(&hb_buffer_destroy) bufferDestroy = nullptr;
+    decltype(&hb_buffer_clear_contents) bufferClear = nullptr;
     decltype(&hb_buffer_add_utf8) bufferAddUtf8 = nullptr;
     decltype(&hb_buffer_guess_segment_properties) guessProperties = nullptr;
     decltype(&hb_buffer_get_glyph_positions) glyphPositions = nullptr;
@@ -86,6 +89,30 @@ struct TextWidth::Library
     hb_face_t *face = nullptr;
     hb_font_t *font = nullptr;
     unsigned upem = 0;
+    // Buffers of measures done, for the next ones to reuse: a new buffer costs more than the
+    // shaping of a title. One per thread measuring at most.
+    std::mutex spareLock;
+    std::vector<hb_buffer_t *> spare;
+
+    hb_buffer_t *takeBuffer()
+    {
+        {
+            const std::lock_guard lock(spareLock);
+            if (!spare.empty()) {
+                hb_buffer_t *buffer = spare.back();
+                spare.pop_back();
+                return buffer;
+            }
+        }
+        return bufferCreate();
+    }
+
+    void giveBack(hb_buffer_t *buffer)
+    {
+        bufferClear(buffer);
+        const std::lock_guard lock(spareLock);
+        spare.push_back(buffer);
+    }
 
     bool bindAll()
     {
@@ -95,6 +122,7 @@ struct TextWidth::Library
                bind(handle, "hb_font_create", fontCreate) && bind(handle, "hb_font_destroy", fontDestroy) &&
                bind(handle, "hb_buffer_create", bufferCreate) &&
                bind(handle, "hb_buffer_destroy", bufferDestroy) &&
+               bind(handle, "hb_buffer_clear_contents", bufferClear) &&
                bind(handle, "hb_buffer_add_utf8", bufferAddUtf8) &&
                bind(handle, "hb_buffer_guess_segment_properties", guessProperties) &&
                bind(handle, "hb_buffer_get_glyph_positions", glyphPositions) &&
@@ -103,6 +131,8 @@ struct TextWidth::Library
 
     ~Library()
     {
+        for (hb_buffer_t *buffer : spare)
+            bufferDestroy(buffer);
         if (font)
             fontDestroy(font);
         if (face)
@@ -147,8 +177,8 @@ TextWidth::~TextWidth() = default;
 
 double TextWidth::pixels(std::string_view utf8, double pixelSize) const
 {
-    const Library &lib = *library_;
-    hb_buffer_t *buffer = lib.bufferCreate();
+    Library &lib = *library_;
+    hb_buffer_t *buffer = lib.takeBuffer();
     lib.bufferAddUtf8(buffer, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
     lib.guessProperties(buffer);
     lib.shape(lib.font, buffer, nullptr, 0);
@@ -157,7 +187,7 @@ double TextWidth::pixels(std::string_view utf8, double pixelSize) const
     long long advance = 0;
     for (unsigned i = 0; i < count; ++i)
         advance += positions[i].x_advance;
-    lib.bufferDestroy(buffer);
+    lib.giveBack(buffer);
     // The font's scale is its units per em unless set, so advances are in font units.
     return static_cast<double>(advance) * pixelSize / lib.upem;
 }
