@@ -19,6 +19,8 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 namespace brisklet {
 
@@ -66,15 +68,12 @@ private:
 };
 
 // A page read for its head alone: a regular file within the size limit. Nothing is written, so no
-// lock is taken and a page the user may only read is read.
-std::string readPageFile(const std::string &path)
+// lock is taken and a page the user may only read is read. `st` is what the open file says of itself.
+std::string readPageFile(const std::string &path, struct stat &st)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw FileError(std::string("cannot read it: ") + std::strerror(errno));
-    struct stat st
-    {
-    };
     std::string bytes;
     try {
         if (::fstat(fd, &st) != 0)
@@ -109,13 +108,19 @@ struct Read
 {
     std::optional<PageReading> reading;
     std::string error;
+    std::optional<std::pair<dev_t, ino_t>> file; // the file opened, when it could be
 };
 
 Read readPage(const std::string &path)
 {
     Read read;
     try {
-        read.reading.emplace(readPageFile(path));
+        struct stat st
+        {
+        };
+        std::string bytes = readPageFile(path, st);
+        read.file = std::pair{st.st_dev, st.st_ino};
+        read.reading.emplace(bytes);
     } catch (const FileError &e) {
         read.error = e.what();
     } catch (const PageRefused &e) {
@@ -157,30 +162,50 @@ std::unique_ptr<TextWidth> widthsFor(const CheckSettings &settings)
     return width;
 }
 
-// The pages with each file once: a page given again (another name of the same file) would repeat its
-// findings and its title, and its row would make the table one that --from refuses.
-std::vector<std::string> eachOnce(const std::vector<std::string> &pages, bool quiet)
+// Each page once, in the order given: a page given again (the same name, another name of the same
+// file, a link to it) would repeat its findings and its title, and its row would make the table one
+// that --from refuses. Files are told apart by what the open file says of itself, so the pages are
+// not looked up once more before they are read.
+class EachOnce
 {
-    std::vector<std::string> out;
-    std::map<std::string, std::size_t> names;
-    std::map<std::pair<dev_t, ino_t>, std::size_t> files;
-    for (const std::string &page : pages) {
-        struct stat st
-        {
-        };
-        const bool found = ::stat(page.c_str(), &st) == 0;
-        const auto name = names.emplace(page, out.size());
-        const auto file =
-            found ? files.emplace(std::pair{st.st_dev, st.st_ino}, out.size()) : std::pair{files.end(), true};
-        if (name.second && file.second) {
-            out.push_back(page);
-        } else if (!quiet) {
-            const std::size_t first = !name.second ? name.first->second : file.first->second;
-            say(quoted(page) + ": note: the same page as " + quoted(out[first]) + ", taken once");
+public:
+    EachOnce(const std::vector<std::string> &pages, bool quiet) : pages_(pages), quiet_(quiet) {}
+
+    // Whether the page at `index`, read as `read`, is the first of its name and of its file.
+    bool take(std::size_t index, const Read &read)
+    {
+        const std::string &page = pages_[index];
+        const auto name = names_.emplace(page, index);
+        std::optional<std::size_t> first;
+        if (!name.second)
+            first = name.first->second;
+        else if (read.file && !files_.emplace(*read.file, index).second)
+            first = files_.at(*read.file);
+        if (!first) {
+            ++taken_;
+            return true;
         }
+        if (!quiet_)
+            say(quoted(page) + ": note: the same page as " + quoted(pages_[*first]) + ", taken once");
+        return false;
     }
-    return out;
-}
+    std::size_t taken() const { return taken_; }
+
+private:
+    struct FileHash
+    {
+        std::size_t operator()(const std::pair<dev_t, ino_t> &file) const
+        {
+            return std::hash<ino_t>()(file.second) * 31 + std::hash<dev_t>()(file.first);
+        }
+    };
+
+    const std::vector<std::string> &pages_;
+    bool quiet_;
+    std::unordered_map<std::string_view, std::size_t> names_;
+    std::unordered_map<std::pair<dev_t, ino_t>, std::size_t, FileHash> files_;
+    std::size_t taken_ = 0;
+};
 
 std::string checkSummary(std::size_t pages, const std::array<std::size_t, CheckRuleCount> &byRule)
 {
@@ -198,9 +223,9 @@ std::string checkSummary(std::size_t pages, const std::array<std::size_t, CheckR
 
 } // namespace
 
-int checkPages(const std::vector<std::string> &given, const CheckSettings &settings)
+int checkPages(const std::vector<std::string> &pages, const CheckSettings &settings)
 {
-    const std::vector<std::string> pages = eachOnce(given, settings.quiet);
+    EachOnce once(pages, settings.quiet);
     const std::unique_ptr<TextWidth> width = widthsFor(settings);
     HeadCheck check(settings.limits, width.get(), settings.rules);
     std::array<std::size_t, CheckRuleCount> byRule{};
@@ -226,7 +251,10 @@ int checkPages(const std::vector<std::string> &given, const CheckSettings &setti
             return checked;
         },
         [&](Checked &checked) {
-            const std::string &page = pages[next++];
+            const std::size_t index = next++;
+            if (!once.take(index, checked.read))
+                return;
+            const std::string &page = pages[index];
             if (checked.read.reading)
                 check.notePage(page, *checked.read.reading);
             else
@@ -236,7 +264,7 @@ int checkPages(const std::vector<std::string> &given, const CheckSettings &setti
     print(check.acrossPages());
     const bool outputFailed = !output.flush();
     if (!settings.quiet)
-        say(checkSummary(pages.size(), byRule));
+        say(checkSummary(once.taken(), byRule));
     if (outputFailed || byRule[static_cast<std::size_t>(CheckRule::Refused)] > 0)
         return 2;
     return std::any_of(byRule.begin(), byRule.end(), [](std::size_t n) { return n > 0; }) ? 1 : 0;
@@ -254,9 +282,9 @@ const std::vector<std::string> &tableColumns()
     return columns;
 }
 
-int exportPages(const std::vector<std::string> &given, const ExportSettings &settings)
+int exportPages(const std::vector<std::string> &pages, const ExportSettings &settings)
 {
-    const std::vector<std::string> pages = eachOnce(given, settings.quiet);
+    EachOnce once(pages, settings.quiet);
     bool failed = false;
     Output output;
     output.add(tableHeader(settings.format, tableColumns()));
@@ -265,9 +293,14 @@ int exportPages(const std::vector<std::string> &given, const ExportSettings &set
     inOrder<Read>(
         pages.size(), settings.jobs, [&](std::size_t i) { return readPage(pages[i]); },
         [&](Read &read) {
-            const std::string &page = pages[next++];
-            if (read.reading && firstIllFormedByte(page))
-                read = Read{std::nullopt, "not exported: its name is not UTF-8, which the table cannot hold"};
+            const std::size_t index = next++;
+            if (!once.take(index, read))
+                return;
+            const std::string &page = pages[index];
+            if (read.reading && firstIllFormedByte(page)) {
+                read.reading.reset();
+                read.error = "not exported: its name is not UTF-8, which the table cannot hold";
+            }
             if (!read.reading) {
                 say(quoted(page) + ": " + read.error);
                 failed = true;
@@ -280,8 +313,8 @@ int exportPages(const std::vector<std::string> &given, const ExportSettings &set
             output.add(tableRow(settings.format, tableColumns(), cells));
         });
     const bool outputFailed = !output.flush();
-    if (!settings.quiet && pages.size() > 1)
-        say(std::to_string(pages.size()) + " pages read, " + std::to_string(exported) + " exported");
+    if (!settings.quiet && once.taken() > 1)
+        say(std::to_string(once.taken()) + " pages read, " + std::to_string(exported) + " exported");
     return failed || outputFailed ? 2 : 0;
 }
 
