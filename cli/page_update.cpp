@@ -340,8 +340,20 @@ std::string applied(std::string_view page, const std::vector<PageUpdate::Edit> &
 // The net under every rule of the head reader: the new bytes, parsed as far as the old ones were,
 // must hold in the head exactly the elements written, at their places, and the rest of the tree as
 // it was.
-void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::string &bytes,
-                  const EditPlan &plan, const std::vector<PageUpdate::Edit> &edits, ParseBudget &budget)
+// The byte-order mark `bytes` start with, if any: it decides the encoding before anything the page
+// declares.
+std::string_view byteOrderMark(std::string_view bytes)
+{
+    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+        if (bytes.starts_with(mark))
+            return mark;
+    }
+    return {};
+}
+
+void checkWritten(std::string_view page, const HtmlHead &before, const HtmlHead::Tree &old,
+                  const std::string &bytes, const EditPlan &plan, const std::vector<PageUpdate::Edit> &edits,
+                  ParseBudget &budget)
 {
     std::size_t length = before.parsedLength();
     for (const PageUpdate::Edit &e : edits)
@@ -355,6 +367,9 @@ void checkWritten(const HtmlHead &before, const HtmlHead::Tree &old, const std::
     };
     if (before.reachedBody() && !after.reachedBody())
         refuse("its body would begin elsewhere");
+    // Removing an element at the very start can leave bytes there that read as a byte-order mark.
+    if (byteOrderMark(bytes) != byteOrderMark(page))
+        refuse("it would begin with a byte-order mark");
     if (after.declaredEncoding() != before.declaredEncoding())
         refuse("it would declare another encoding, or none");
     std::vector<Span> writtenSpans;
@@ -482,7 +497,7 @@ PageUpdate::PageUpdate(std::string_view page, const PageFields &fields, const Pa
         // The old tree in its compact form, so that the two parses never hold memory together.
         const HtmlHead::Tree old = head.tree(plan.changed());
         head.dropParse();
-        checkWritten(head, old, result_, plan, edits_, spent);
+        checkWritten(page, head, old, result_, plan, edits_, spent);
     }
 }
 

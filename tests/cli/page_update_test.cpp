@@ -377,6 +377,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "doctype"}),
     [](const testing::TestParamInfo<RefusedRow> &row) { return std::string(row.param.name); });
 
+// A page in windows-1252 may go on, right after a title that opens it, with bytes that are a
+// byte-order mark when they come first: browsers would then read the page in another encoding.
+TEST(PageUpdate, RefusesARemovalThatBringsAByteOrderMarkToTheFront)
+{
+    for (const std::string bytes : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+        const std::string page = "<title>Old</title>" + bytes + "<p>Caf\xE9</p>\n";
+        try {
+            const PageUpdate update(page, Given{.title = ""}.fields());
+            ADD_FAILURE() << "updated: " << update.result();
+        } catch (const PageRefused &e) {
+            EXPECT_NE(std::string(e.what()).find("byte-order mark"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(PageUpdate, WarnsAboutEachSecondElementWithItsLine)
 {
     const std::string page = "<html><head>\n<title>One</title>\n<meta name=description content=a>\n"
