@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 
 namespace brisklet {
 
@@ -332,7 +332,8 @@ void HeadCheck::repeats(CheckRule rule, const std::vector<Noted> &noted,
 {
     if (!enabled(rule))
         return;
-    std::map<std::string_view, std::vector<const Noted *>> byText;
+    std::unordered_map<std::string_view, std::vector<const Noted *>> byText;
+    byText.reserve(noted.size());
     for (const Noted &n : noted)
         byText[n.text].push_back(&n);
     const std::string word = rule == CheckRule::DuplicateTitle ? "title" : "description";

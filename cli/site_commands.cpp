@@ -169,7 +169,11 @@ std::unique_ptr<TextWidth> widthsFor(const CheckSettings &settings)
 class EachOnce
 {
 public:
-    EachOnce(const std::vector<std::string> &pages, bool quiet) : pages_(pages), quiet_(quiet) {}
+    EachOnce(const std::vector<std::string> &pages, bool quiet) : pages_(pages), quiet_(quiet)
+    {
+        names_.reserve(pages.size());
+        files_.reserve(pages.size());
+    }
 
     // Whether the page at `index`, read as `read`, is the first of its name and of its file.
     bool take(std::size_t index, const Read &read)
