@@ -199,6 +199,17 @@ std::string tsvUnescaped(std::string_view text, std::size_t line)
 }
 
 // The rows of CSV or TSV: every record has the header's cells.
+// Calls `each(text, line)` for each line of `bytes`, its '\n' left out, with its number from 1.
+template <typename Each> void forEachLine(std::string_view bytes, Each each)
+{
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        each(bytes.substr(at, end - at), ++line);
+        at = end + 1;
+    }
+}
+
 Table readDelimited(std::string_view bytes, TableFormat format)
 {
     Table table;
@@ -211,18 +222,11 @@ Table readDelimited(std::string_view bytes, TableFormat format)
             lines.push_back(reader.recordLine());
         }
     } else {
-        std::size_t line = 0;
-        for (std::size_t at = 0; at < bytes.size();) {
-            ++line;
-            std::size_t end = bytes.find('\n', at);
-            if (end == std::string_view::npos)
-                end = bytes.size();
-            std::string_view text = bytes.substr(at, end - at);
-            at = end + 1;
+        forEachLine(bytes, [&](std::string_view text, std::size_t line) {
             if (text.ends_with('\r'))
                 text.remove_suffix(1);
             if (text.empty())
-                continue;
+                return;
             std::vector<std::string> record;
             for (std::size_t from = 0;;) {
                 const std::size_t tab = text.find('\t', from);
@@ -233,7 +237,7 @@ Table readDelimited(std::string_view bytes, TableFormat format)
             }
             records.push_back(std::move(record));
             lines.push_back(line);
-        }
+        });
     }
     if (records.empty())
         throw TableError("the table is empty; its first line must name the columns");
@@ -379,23 +383,16 @@ Table readJsonLines(std::string_view bytes)
 {
     Table table;
     std::vector<std::vector<std::pair<std::string, std::optional<std::string>>>> objects;
-    std::size_t line = 0;
-    for (std::size_t at = 0; at < bytes.size();) {
-        ++line;
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        const std::string_view text = bytes.substr(at, end - at);
-        at = end + 1;
+    forEachLine(bytes, [&](std::string_view text, std::size_t line) {
         if (text.find_first_not_of(" \t\r") == std::string_view::npos)
-            continue;
+            return;
         objects.push_back(JsonObjectReader(text, line).object());
         table.rowLines.push_back(line);
         for (const auto &member : objects.back()) {
             if (std::find(table.columns.begin(), table.columns.end(), member.first) == table.columns.end())
                 table.columns.push_back(member.first);
         }
-    }
+    });
     for (auto &object : objects) {
         std::vector<std::optional<std::string>> row(table.columns.size());
         for (auto &[key, value] : object) {
