@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,23 +81,21 @@ void checkNewHead(const std::string &updated, const PageFields &fields, std::str
 // whole page gives. A page refused either way is left to the checks below.
 void checkStopAtBody(std::string_view page)
 {
-    std::optional<HtmlHead> stopping;
-    std::optional<HtmlHead> whole;
     try {
-        stopping.emplace(page);
-        whole.emplace(page, true);
+        const HtmlHead stopping(page);
+        const HtmlHead whole(page, true);
+        if (stopping.insertionPoint() != whole.insertionPoint())
+            breach("stopping at the body moves the insertion point", page);
+        for (std::size_t k = 0; k < FieldCount; ++k) {
+            const auto &some = stopping.elements(static_cast<Field>(k));
+            const auto &all = whole.elements(static_cast<Field>(k));
+            if (!std::equal(some.begin(), some.end(), all.begin(), all.end(),
+                            [](const auto &a, const auto &b) {
+                                return a.begin == b.begin && a.end == b.end && a.inHead == b.inHead;
+                            }))
+                breach("stopping at the body finds other elements than the whole page holds", page);
+        }
     } catch (const PageRefused &) {
-        return;
-    }
-    if (stopping->insertionPoint() != whole->insertionPoint())
-        breach("stopping at the body moves the insertion point", page);
-    for (std::size_t k = 0; k < FieldCount; ++k) {
-        const auto &some = stopping->elements(static_cast<Field>(k));
-        const auto &all = whole->elements(static_cast<Field>(k));
-        if (!std::equal(some.begin(), some.end(), all.begin(), all.end(), [](const auto &a, const auto &b) {
-                return a.begin == b.begin && a.end == b.end && a.inHead == b.inHead;
-            }))
-            breach("stopping at the body finds other elements than the whole page holds", page);
     }
 }
 
