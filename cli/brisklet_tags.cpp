@@ -275,8 +275,21 @@ constexpr std::array<option, 2 * FieldCount + OtherOptions.size()> LongOptions =
 }();
 
 // Leading '-' gives the other arguments back in order, as value 1, instead of moving them to the end;
-// ':' reports a missing value apart from an unknown option.
-constexpr const char *ShortOptions = "-:t:d:k:r:c:j:hV";
+// ':' reports a missing value apart from an unknown option. Then each field's letter and -j, which
+// take a value, and -h and -V.
+constexpr std::array<char, 2 + 2 *FieldCount + 4 + 1> ShortOptions = [] {
+    std::array<char, 2 + 2 * FieldCount + 4 + 1> all{}; // the last stays NUL
+    std::size_t at = 0;
+    all[at++] = '-';
+    all[at++] = ':';
+    for (const brisklet::FieldFacts &field : brisklet::Fields) {
+        all[at++] = field.shortOption;
+        all[at++] = ':';
+    }
+    for (const char c : {'j', ':', 'h', 'V'})
+        all[at++] = c;
+    return all;
+}();
 
 // The options that a long option as typed (without dashes and value) can name: the one of that exact
 // name, else every one whose name it begins. glibc takes the first of them when all share one value.
@@ -432,7 +445,7 @@ Settings parseArguments(int argc, char **argv)
     while (true) {
         const std::string_view arg = optind < argc ? argv[optind] : "";
         int index = -1;
-        const int c = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
+        const int c = getopt_long(argc, argv, ShortOptions.data(), LongOptions.data(), &index);
         if (c == -1)
             break;
         switch (c) {
