@@ -1,8 +1,7 @@
+#include "tests/support/message_shown.h"
 #include "tests/support/test_main.h"
 #include "toolkit/base/handler_guard.h"
 
-#include <QMessageBox>
-#include <QTimer>
 #include <stdexcept>
 
 // The application object hands the handler guard its own report while it lives.
@@ -13,17 +12,10 @@ class ApplicationTest : public QObject
 private Q_SLOTS:
     void aHandlersErrorIsShownInTheApplicationsMessageBox()
     {
-        QString title, text;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        });
-        toolkit::runHandler([] { throw std::runtime_error("Not enough timers available"); });
-        QCOMPARE(title, TApplication::instance()->title());
-        QCOMPARE(text, QStringLiteral("Not enough timers available"));
+        const ShownMessage shown = messageShownBy(
+            [] { toolkit::runHandler([] { throw std::runtime_error("Not enough timers available"); }); });
+        QCOMPARE(shown.title, TApplication::instance()->title());
+        QCOMPARE(shown.text, QStringLiteral("Not enough timers available"));
     }
 };
 

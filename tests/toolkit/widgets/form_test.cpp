@@ -1,3 +1,4 @@
+#include "tests/support/message_shown.h"
 #include "tests/support/reported_errors.h"
 #include "tests/support/test_main.h"
 #include "toolkit/base/design_faces.h"
@@ -7,7 +8,6 @@
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -503,17 +503,10 @@ private Q_SLOTS:
 
     void errorMessageBoxCarriesTitleAndText()
     {
-        QString title, text;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        });
-        TApplication::instance()->reportError(QStringLiteral("Out of memory"));
-        QCOMPARE(title, TApplication::instance()->title());
-        QCOMPARE(text, QStringLiteral("Out of memory"));
+        const ShownMessage shown =
+            messageShownBy([] { TApplication::instance()->reportError(QStringLiteral("Out of memory")); });
+        QCOMPARE(shown.title, TApplication::instance()->title());
+        QCOMPARE(shown.text, QStringLiteral("Out of memory"));
     }
 };
 
