@@ -17,33 +17,9 @@ trap 'rm -rf "$work"' EXIT
 
 cc -O2 -o "$work/update_floor" "$here/update_floor.c"
 
-# Pages as a site generator writes them: a head of a few lines, then paragraphs up to the size.
+# Pages as a site generator writes them (bench/make_site.py).
 make_site() { # folder min_kb max_kb pages [svg]
-    mkdir -p "$1"
-    python3 - "$1" "$2" "$3" "$4" "${5:-}" <<'PY'
-import os, random, sys
-folder, low, high, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-svg = sys.argv[5] == 'svg'
-
-rng = random.Random(1998)
-words = "bread rye sourdough crust crumb oven flour water salt starter proof knead bake loaf".split()
-paragraphs = ['<p>' + ' '.join(rng.choice(words) for _ in range(rng.randint(8, 30))) + '</p>\n' for _ in range(4096)]
-for i in range(count):
-    size = rng.randint(low * 1024, high * 1024)
-    head = ('<!DOCTYPE html>\n<html lang="en">\n<head>\n  <meta charset="utf-8">\n'
-            f'  <title>Page {i}</title>\n  <meta name="description" content="Page {i} of the site">\n'
-            '  <link rel="stylesheet" href="/site.css">\n</head>\n<body>\n')
-    body = []
-    if svg:
-        body.append('<svg viewBox="0 0 16 16" width="16"><title>Search</title><path d="M6 1a5 5 0 1 0 0 10"/></svg>\n')
-    length = len(head) + sum(map(len, body))
-    while length < size - 20:
-        line = paragraphs[rng.randrange(len(paragraphs))]
-        body.append(line)
-        length += len(line)
-    with open(os.path.join(folder, f'page{i:05d}.html'), 'w') as f:
-        f.write(head + ''.join(body) + '</body>\n</html>\n')
-PY
+    python3 "$here/make_site.py" "$1" "$2" "$3" "$4" "${5:-plain}"
 }
 
 now() { date +%s.%N; }

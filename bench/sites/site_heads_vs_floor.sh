@@ -15,36 +15,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisklet-sites-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work/site" "$pages" <<'PY'
-import os, random, sys
-folder, count = sys.argv[1], int(sys.argv[2])
-os.makedirs(folder)
-rng = random.Random(1998)
-words = "bread rye sourdough crust crumb oven flour water salt starter proof knead bake loaf".split()
-paragraphs = ['<p>' + ' '.join(rng.choice(words) for _ in range(rng.randint(8, 30))) + '</p>\n' for _ in range(4096)]
-for i in range(count):
-    size = rng.randint(5 * 1024, 50 * 1024)
-    title = f'Page {i % (count - count // 11) if i % 11 == 0 else i}'
-    if i % 13 == 0:
-        title += ' about bread, rye, sourdough and everything else that a bakery sells'
-    description = '' if i % 7 == 0 else f'  <meta name="description" content="Page {i} of the site">\n'
-    head = ('<!DOCTYPE html>\n<html lang="en">\n<head>\n  <meta charset="utf-8">\n'
-            f'  <title>{title}</title>\n{description}  <link rel="stylesheet" href="/site.css">\n</head>\n<body>\n')
-    body, length = [], len(head)
-    while length < size - 20:
-        line = paragraphs[rng.randrange(len(paragraphs))]
-        body.append(line)
-        length += len(line)
-    with open(os.path.join(folder, f'page{i:05d}.html'), 'w') as f:
-        f.write(head + ''.join(body) + '</body>\n</html>\n')
-PY
+python3 "$here/../make_site.py" "$work/site" 5 50 "$pages" findings
 
 now() { date +%s.%N; }
 
 # The best of three runs of a command given the site's pages, NUL-separated, on standard input.
 best_of_three() {
     local best="" start end took
-    for round in 1 2 3; do
+    for _ in 1 2 3; do
         start=$(now)
         (cd "$work/site" && find . -name '*.html' -print0 | "$@" >/dev/null 2>&1) || true
         end=$(now)
