@@ -1,5 +1,7 @@
 #include "cli/body_scan.h"
 
+#include "core/ascii_case.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,23 +11,6 @@
 namespace brisklet {
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether `text` starts with `start` (lower case) in any case.
-bool startsWithLower(std::string_view text, std::string_view start)
-{
-    if (text.size() < start.size())
-        return false;
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        if (lowerAscii(text[i]) != start[i])
-            return false;
-    }
-    return true;
-}
 
 bool isAsciiLetter(char c)
 {
@@ -84,7 +69,7 @@ Tag readTag(std::string_view text, std::size_t at)
 {
     Tag tag;
     while (at < text.size() && !isSpace(text[at]) && text[at] != '/' && text[at] != '>')
-        tag.name += lowerAscii(text[at++]);
+        tag.name += asciiLower(text[at++]);
     // Only a META's attributes matter; a body holds thousands of other tags.
     const bool keepsAttributes = tag.is("meta");
     while (at < text.size()) {
@@ -104,7 +89,7 @@ Tag readTag(std::string_view text, std::size_t at)
                 ++at;
             if (keepsAttributes) {
                 std::string attribute(text.substr(nameStart, at - nameStart));
-                std::transform(attribute.begin(), attribute.end(), attribute.begin(), lowerAscii);
+                std::transform(attribute.begin(), attribute.end(), attribute.begin(), asciiLower);
                 tag.attributes.push_back(std::move(attribute));
             }
             while (at < text.size() && isSpace(text[at]))
@@ -133,10 +118,7 @@ std::size_t findEndTag(std::string_view text, std::string_view name, std::size_t
 {
     while ((from = text.find("</", from)) != std::string_view::npos) {
         const std::size_t after = from + 2 + name.size();
-        bool matches = after <= text.size();
-        for (std::size_t i = 0; matches && i < name.size(); ++i)
-            matches = lowerAscii(text[from + 2 + i]) == name[i];
-        if (matches &&
+        if (startsWithIgnoringCase(text.substr(from + 2), name) &&
             (after == text.size() || isSpace(text[after]) || text[after] == '/' || text[after] == '>'))
             return from;
         ++from;
@@ -251,7 +233,7 @@ bool BodyScan::skipsPlainTag(std::string_view rest)
     std::size_t length = 0;
     for (; at < rest.size() && !isSpace(rest[at]) && rest[at] != '/' && rest[at] != '>'; ++at) {
         if (length < sizeof name)
-            name[length++] = lowerAscii(rest[at]);
+            name[length++] = asciiLower(rest[at]);
     }
     if (length < sizeof name && mattersInHtmlContent(std::string_view(name, length), endTag))
         return false;
@@ -392,8 +374,8 @@ bool namesHeadElement(std::string_view text)
     using Bytes = std::uint8_t __attribute__((vector_size(16)));
     constexpr std::size_t Step = 4 * sizeof(Bytes);
     const auto namesOneAt = [text](std::size_t at) {
-        return text[at] == '<' && (startsWithLower(text.substr(at + 1), "title") ||
-                                   startsWithLower(text.substr(at + 1), "meta"));
+        return text[at] == '<' && (startsWithIgnoringCase(text.substr(at + 1), "title") ||
+                                   startsWithIgnoringCase(text.substr(at + 1), "meta"));
     };
     // Where a '<' is followed by a T or an M, in sixteen bytes and the one after them.
     const auto candidates = [text](std::size_t at) {

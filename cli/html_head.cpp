@@ -1,6 +1,7 @@
 #include "cli/html_head.h"
 
 #include "cli/body_scan.h"
+#include "core/ascii_case.h"
 #include "core/text_rules.h"
 #include "core/utf8.h"
 
@@ -158,21 +159,9 @@ void writtenStyle(const GumboElement &e, HtmlHead::StyleVotes &votes)
         ++(tag.ends_with("/>") ? votes.closed : votes.open);
 }
 
-// HTML's names compare in ASCII case, never in the locale's.
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 char asciiUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 std::string lowered(std::string_view text)
@@ -288,11 +277,6 @@ bool isVoid(GumboTag tag)
 {
     return tag == GUMBO_TAG_META || tag == GUMBO_TAG_LINK || tag == GUMBO_TAG_BASE ||
            tag == GUMBO_TAG_BASEFONT || tag == GUMBO_TAG_BGSOUND;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view start)
-{
-    return text.size() >= start.size() && equalsIgnoringCase(text.substr(0, start.size()), start);
 }
 
 // Where in `text` a start tag named `name` (lower case) may begin, judged by the text alone.

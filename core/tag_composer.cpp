@@ -1,5 +1,6 @@
 #include "tag_composer.h"
 
+#include "ascii_case.h"
 #include "html_references.h"
 #include "text_rules.h"
 #include "utf8.h"
@@ -21,18 +22,13 @@ struct Template
     bool isTitle = false;
 };
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The element of a field in a style: the five elements' one table.
 Template templateOf(std::size_t field, const ComposeOptions &options)
 {
     const auto cased = [&](std::string_view text) {
         std::string out(text);
         if (options.style != TagStyle::Upper)
-            std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
+            std::transform(out.begin(), out.end(), out.begin(), asciiLower);
         return out;
     };
     const std::string_view metaName = Fields[field].metaName;
