@@ -949,6 +949,13 @@ std::optional<std::string> HtmlHead::treeDifference(const Tree &old, const std::
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::string_view Utf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view Utf16BigEndianMark = "\xFE\xFF";
+
+} // namespace
+
 bool namesUtf8Encoding(std::string_view label)
 {
     static constexpr std::string_view Labels[] = {"utf-8",         "utf8",          "unicode-1-1-utf-8",
@@ -957,9 +964,19 @@ bool namesUtf8Encoding(std::string_view label)
     return std::find(std::begin(Labels), std::end(Labels), label) != std::end(Labels);
 }
 
+std::string_view byteOrderMark(std::string_view page)
+{
+    for (const std::string_view mark : {ByteOrderMark, Utf16LittleEndianMark, Utf16BigEndianMark}) {
+        if (page.starts_with(mark))
+            return mark;
+    }
+    return {};
+}
+
 void refuseUnreadable(std::string_view page)
 {
-    if (page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF"))
+    const std::string_view mark = byteOrderMark(page);
+    if (mark == Utf16LittleEndianMark || mark == Utf16BigEndianMark)
         throw PageRefused("it is in UTF-16, which is not supported");
     if (page.find('\0') != std::string_view::npos)
         throw PageRefused("it holds NUL bytes, so it is not an HTML page");

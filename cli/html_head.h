@@ -44,15 +44,19 @@ struct Span
     friend bool operator==(const Span &, const Span &) = default;
 };
 
-/// Where the page's head and its tag elements are, as an HTML5 parser (gumbo) reads the page. All
-/// positions are byte offsets into the page as given, byte-order mark included.
 /// Whether a label names UTF-8 to a browser (a page that claims UTF-16 in its own bytes is UTF-8).
 bool namesUtf8Encoding(std::string_view label);
+
+/// The byte-order mark `page` starts with (UTF-8's or one of UTF-16's), empty when none: a reader
+/// takes the encoding from it before anything the page declares.
+std::string_view byteOrderMark(std::string_view page);
 
 /// Refuses (PageRefused) a page that no HTML reader takes as text: one in UTF-16, or one holding NUL
 /// bytes.
 void refuseUnreadable(std::string_view page);
 
+/// Where the page's head and its tag elements are, as an HTML5 parser (gumbo) reads the page. All
+/// positions are byte offsets into the page as given, byte-order mark included.
 class HtmlHead
 {
 public:

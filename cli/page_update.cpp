@@ -340,17 +340,6 @@ std::string applied(std::string_view page, const std::vector<PageUpdate::Edit> &
 // The net under every rule of the head reader: the new bytes, parsed as far as the old ones were,
 // must hold in the head exactly the elements written, at their places, and the rest of the tree as
 // it was.
-// The byte-order mark `bytes` start with, if any: it decides the encoding before anything the page
-// declares.
-std::string_view byteOrderMark(std::string_view bytes)
-{
-    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
-        if (bytes.starts_with(mark))
-            return mark;
-    }
-    return {};
-}
-
 void checkWritten(std::string_view page, const HtmlHead &before, const HtmlHead::Tree &old,
                   const std::string &bytes, const EditPlan &plan, const std::vector<PageUpdate::Edit> &edits,
                   ParseBudget &budget)
