@@ -31,6 +31,8 @@ namespace {
 using brisklet::ProgramName;
 using brisklet::quoted;
 using brisklet::shown;
+using brisklet::writeMessage;
+using brisklet::writeOutput;
 
 constexpr std::string_view VersionNumber = BRISKLET_VERSION;
 
@@ -580,8 +582,6 @@ std::array<std::optional<std::string>, FieldCount> givenFields(const Settings &s
     return texts;
 }
 
-void writeError(std::string_view message);
-
 std::string composeOutput(const Settings &settings)
 {
     std::array<std::string, FieldCount> texts;
@@ -601,9 +601,9 @@ std::string composeOutput(const Settings &settings)
             out += settings.crlf ? "\r\n" : "\n";
         }
         for (const brisklet::Field field : report.firstCharacterTooLong)
-            writeError(std::string("--") + LongOptions[2 * static_cast<std::size_t>(field)].name +
-                       ": warning: its first character, with the marks joined to it, is too long for the "
-                       "element, which is left out");
+            writeMessage(std::string("--") + LongOptions[2 * static_cast<std::size_t>(field)].name +
+                         ": warning: its first character, with the marks joined to it, is too long for the "
+                         "element, which is left out");
         return out;
     } catch (const std::bad_alloc &) {
         throw std::invalid_argument("not enough memory to compose the elements");
@@ -615,24 +615,6 @@ std::string versionText()
     std::string text = std::string(ProgramName) + " (Brisklet) " + std::string(VersionNumber) + "\n";
     text += BRISKLET_VERSION_NOTICE;
     return text;
-}
-
-void writeError(std::string_view message)
-{
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
-                 static_cast<int>(message.size()), message.data());
-}
-
-// Writes all of `text` to standard output; a short write or a failed flush (a full disk, a closed
-// pipe) is an error, not a silent success.
-bool writeOutput(std::string_view text)
-{
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        writeError(std::string("cannot write the output: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
 }
 
 // The names in --files0-from's list, each ended by a NUL as `find -print0` writes them; the last may
@@ -904,10 +886,10 @@ int main(int argc, char **argv)
         }
         return writeOutput(run(settings)) ? 0 : BadInput;
     } catch (const std::bad_alloc &) {
-        writeError("not enough memory");
+        writeMessage("not enough memory");
         return BadInput;
     } catch (const std::exception &e) {
-        writeError(e.what());
+        writeMessage(e.what());
         return BadInput;
     }
 }

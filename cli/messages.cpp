@@ -2,7 +2,27 @@
 
 #include "core/utf8.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace brisklet {
+
+void writeMessage(std::string_view message)
+{
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
+                 static_cast<int>(message.size()), message.data());
+}
+
+bool writeOutput(std::string_view text, const std::function<void(std::string_view)> &report)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        report(std::string("cannot write the output: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 std::string shown(std::string_view text)
 {

@@ -10,12 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -273,8 +271,7 @@ public:
     void line(std::string_view text)
     {
         clearProgress();
-        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
-                     static_cast<int>(text.size()), text.data());
+        writeMessage(text);
     }
 
     // Shows `done` of `total` once the run has lasted a second, at most five times a second.
@@ -308,16 +305,6 @@ private:
     Clock::time_point start_;
     Clock::time_point shownAt_{};
 };
-
-bool writeDiff(const std::string &diff, ErrorStream &errors)
-{
-    errno = 0;
-    if (std::fwrite(diff.data(), 1, diff.size(), stdout) != diff.size() || std::fflush(stdout) != 0) {
-        errors.line(std::string("cannot write the output: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
-}
 
 // The workers take pages in order; the main thread prints their reports in the same order. A
 // worker waits while the reports not yet printed would fill the window, which bounds the memory.
@@ -445,7 +432,8 @@ int Run::go()
             if (line.isError || !settings_.quiet)
                 errors.line(line.text);
         }
-        if (!report->diff.empty() && !outputFailed && !writeDiff(report->diff, errors)) {
+        if (!report->diff.empty() && !outputFailed &&
+            !writeOutput(report->diff, [&](std::string_view text) { errors.line(text); })) {
             outputFailed = true;
             stop();
         }

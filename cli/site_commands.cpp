@@ -26,22 +26,6 @@ namespace brisklet {
 
 namespace {
 
-void say(const std::string &text)
-{
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
-                 text.c_str());
-}
-
-bool writeOut(std::string_view text)
-{
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        say(std::string("cannot write the output: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 // Standard output in blocks rather than a write per page; a failed write is reported once and ends
 // the output.
 class Output
@@ -56,7 +40,7 @@ public:
     bool flush()
     {
         if (!failed_ && !buffer_.empty())
-            failed_ = !writeOut(buffer_);
+            failed_ = !writeOutput(buffer_);
         buffer_.clear();
         return !failed_;
     }
@@ -158,7 +142,7 @@ std::unique_ptr<TextWidth> widthsFor(const CheckSettings &settings)
     std::string whyNot;
     std::unique_ptr<TextWidth> width = TextWidth::load(whyNot);
     if (!width)
-        say("warning: widths in pixels are not checked: " + whyNot);
+        writeMessage("warning: widths in pixels are not checked: " + whyNot);
     return width;
 }
 
@@ -190,7 +174,8 @@ public:
             return true;
         }
         if (!quiet_)
-            say(quoted(page) + ": note: the same page as " + quoted(pages_[*first]) + ", taken once");
+            writeMessage(quoted(page) + ": note: the same page as " + quoted(pages_[*first]) +
+                         ", taken once");
         return false;
     }
     std::size_t taken() const { return taken_; }
@@ -268,7 +253,7 @@ int checkPages(const std::vector<std::string> &pages, const CheckSettings &setti
     print(check.acrossPages());
     const bool outputFailed = !output.flush();
     if (!settings.quiet)
-        say(checkSummary(once.taken(), byRule));
+        writeMessage(checkSummary(once.taken(), byRule));
     if (outputFailed || byRule[static_cast<std::size_t>(CheckRule::Refused)] > 0)
         return 2;
     return std::any_of(byRule.begin(), byRule.end(), [](std::size_t n) { return n > 0; }) ? 1 : 0;
@@ -306,7 +291,7 @@ int exportPages(const std::vector<std::string> &pages, const ExportSettings &set
                 read.error = "not exported: its name is not UTF-8, which the table cannot hold";
             }
             if (!read.reading) {
-                say(quoted(page) + ": " + read.error);
+                writeMessage(quoted(page) + ": " + read.error);
                 failed = true;
                 return;
             }
@@ -318,7 +303,7 @@ int exportPages(const std::vector<std::string> &pages, const ExportSettings &set
         });
     const bool outputFailed = !output.flush();
     if (!settings.quiet && once.taken() > 1)
-        say(std::to_string(once.taken()) + " pages read, " + std::to_string(exported) + " exported");
+        writeMessage(std::to_string(once.taken()) + " pages read, " + std::to_string(exported) + " exported");
     return failed || outputFailed ? 2 : 0;
 }
 
