@@ -279,7 +279,7 @@ constexpr std::array<option, 2 * FieldCount + OtherOptions.size()> LongOptions =
 // Leading '-' gives the other arguments back in order, as value 1, instead of moving them to the end;
 // ':' reports a missing value apart from an unknown option. Then each field's letter and -j, which
 // take a value, and -h and -V.
-constexpr std::array<char, 2 + 2 *FieldCount + 4 + 1> ShortOptions = [] {
+constexpr auto ShortOptions = [] {
     std::array<char, 2 + 2 * FieldCount + 4 + 1> all{}; // the last stays NUL
     std::size_t at = 0;
     all[at++] = '-';

@@ -198,7 +198,6 @@ std::string tsvUnescaped(std::string_view text, std::size_t line)
     return out;
 }
 
-// The rows of CSV or TSV: every record has the header's cells.
 // Calls `each(text, line)` for each line of `bytes`, its '\n' left out, with its number from 1.
 template <typename Each> void forEachLine(std::string_view bytes, Each each)
 {
@@ -210,6 +209,7 @@ template <typename Each> void forEachLine(std::string_view bytes, Each each)
     }
 }
 
+// The rows of CSV or TSV: every record has the header's cells.
 Table readDelimited(std::string_view bytes, TableFormat format)
 {
     Table table;

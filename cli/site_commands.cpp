@@ -165,10 +165,13 @@ public:
         const std::string &page = pages_[index];
         const auto name = names_.emplace(page, index);
         std::optional<std::size_t> first;
-        if (!name.second)
+        if (!name.second) {
             first = name.first->second;
-        else if (read.file && !files_.emplace(*read.file, index).second)
-            first = files_.at(*read.file);
+        } else if (read.file) {
+            const auto file = files_.emplace(*read.file, index);
+            if (!file.second)
+                first = file.first->second;
+        }
         if (!first) {
             ++taken_;
             return true;
