@@ -162,7 +162,6 @@ private:
     Step foreignStartTag(const Tag &tag);
     Step selectStartTag(const Tag &tag);
     bool skipsPlainTag(std::string_view rest);
-    std::size_t nextTagOpen(std::size_t from) const;
 
     std::string_view text_;
     std::size_t at_ = 0;               // at a '<'
@@ -172,7 +171,7 @@ private:
 
 bool BodyScan::mayHoldHeadElements()
 {
-    while ((at_ = nextTagOpen(at_)) != std::string_view::npos) {
+    while ((at_ = text_.find('<', at_)) != std::string_view::npos) {
         const std::string_view rest = text_.substr(at_ + 1);
         if (skipsPlainTag(rest))
             continue;
@@ -205,17 +204,6 @@ bool mattersInHtmlContent(std::string_view name, bool endTag)
         return false; // p, a, li, td, br, h1...
     return holdsRawText(name) || isAnyOf(name, {"title", "meta", "select", "plaintext", "svg", "math",
                                                 "input", "keygen", "template"});
-}
-
-// The next '<' from `from` on. Between two tags there is often no text or a line break: the first
-// bytes are looked at before handing the rest to memchr.
-std::size_t BodyScan::nextTagOpen(std::size_t from) const
-{
-    for (const std::size_t near = std::min(from + 4, text_.size()); from < near; ++from) {
-        if (text_[from] == '<')
-            return from;
-    }
-    return text_.find('<', from);
 }
 
 // Most of a body is tags that cannot matter in HTML content: <p>, </p>, <a href=x>. Such a tag
